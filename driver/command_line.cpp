@@ -1,0 +1,37 @@
+#include "driver/command_line.h"
+
+#include "driver/file_names.h"
+
+namespace talvex {
+
+std::string ReadCommandTail(Dos& dos) {
+  const std::string tail = dos.commandTail();
+  std::string name;
+  std::size_t i = tail.find_first_not_of(' ');
+  for (; i < tail.size() && tail[i] != '\r' && tail[i] != '\0'; ++i) {
+    const char c = tail[i];
+    name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return name;
+}
+
+std::string StartUpChecks(Program& program, BuildSettings& settings) {
+  const std::string makefileName = ReadCommandTail(program.dos);
+  if (makefileName.empty()) {
+    program.dos.writeConsole("Usage:  TALVEX <makefilename>");
+    program.end.EndProgram();
+  }
+  if (FindFirstMatch(program, makefileName).empty()) {
+    program.dos.writeConsole("\"" + makefileName + "\" does not exist");
+    program.end.EndProgram();
+  }
+  settings.incDir.clear();
+  settings.libDir.clear();
+  settings.compilerDir = CurrentDirectoryPath(program);
+  settings.sourceFile.clear();
+  settings.iconFile.clear();
+  settings.appTypeOption.clear();
+  return makefileName;
+}
+
+}  // namespace talvex

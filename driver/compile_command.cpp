@@ -1,0 +1,46 @@
+#include "driver/compile_command.h"
+
+#include "driver/batch_file.h"
+#include "driver/text.h"
+
+namespace talvex {
+namespace {
+
+constexpr std::string_view kQuote = "\"";
+constexpr std::string_view kBanner = "Talvex, RC build front end ver 1.01\r\n";
+
+}  // namespace
+
+void AssembleCommandPieces(Program& program, BuildSettings& settings) {
+  if (!settings.iconFile.empty())
+    settings.iconFile = JoinText(program, {" -g", kQuote, settings.iconFile, kQuote});
+  // The defaults carry the compiler directory as the makefile left it.
+  if (settings.libDir.empty()) settings.libDir = settings.compilerDir;
+  if (settings.incDir.empty()) settings.incDir = settings.compilerDir;
+  settings.libDir = JoinText(program, {" -L", kQuote, settings.libDir, kQuote});
+  settings.incDir = JoinText(program, {" -I", kQuote, settings.incDir, kQuote});
+  if (settings.compilerDir.empty() || settings.compilerDir.back() != '\\')
+    settings.compilerDir = JoinText(program, {settings.compilerDir, "\\"});
+  settings.compilerDir = JoinText(program, {settings.compilerDir, "RC "});
+}
+
+std::string CommandLine(Program& program, const BuildSettings& settings) {
+  return JoinText(program, {settings.compilerDir, settings.libDir, settings.incDir,
+                            settings.appTypeOption, settings.iconFile, " ", settings.sourceFile});
+}
+
+void RunCompileCommand(Program& program, BuildSettings& settings) {
+  if (settings.sourceFile.empty()) {
+    program.dos.writeConsole("Error!\r\n");
+    program.dos.writeConsole(" No Source File Given\r\n");
+    program.end.EndProgram();
+  }
+  AssembleCommandPieces(program, settings);
+  program.dos.writeConsole(kBanner);
+  WriteBatchFile(program, CommandLine(program, settings) + "\r\n");
+  RunBatchFile(program);
+  DeleteBatchFile(program);
+  program.end.EndProgram();
+}
+
+}  // namespace talvex

@@ -1,0 +1,156 @@
+#include "driver/file_names.h"
+
+#include "termination/error_messages.h"
+
+namespace talvex {
+namespace {
+
+constexpr std::size_t kMaxBaseLength = 8;
+constexpr std::size_t kMaxExtensionLength = 3;
+constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|";
+constexpr std::string_view kMatchEverything = "*.*";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Builds the path one part at a time, refusing what DOS refuses.
+class PathBuilder {
+ public:
+  explicit PathBuilder(Program& program) : program_(program) {}
+
+  void Append(std::string_view text) {
+    path_ += text;
+    if (path_.size() > kMaxResolvedPathLength) Refuse();
+  }
+  // Where ".." can climb no further.
+  void MarkRoot() { rootLength_ = path_.size(); }
+
+  void AddCharacter(char c) {
+    if (IsSeparator(c)) {
+      if (EndPart()) Append(std::string_view(&c, 1));
+      wildcard_ = false;
+      return;
+    }
+    if (static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos)
+      Refuse();
+    if (c == ' ' && part_.empty()) Refuse();
+    if (c == '.') {
+      AddDot();
+      return;
+    }
+    if (DotsOnly()) Refuse();  // ".X" or "..X"
+    if (!hasDot_ && part_.size() == kMaxBaseLength) {
+      part_ += '.';  // the 9th character starts the extension
+      hasDot_ = true;
+    }
+    if (hasDot_ && part_.size() - part_.find('.') > kMaxExtensionLength) return;
+    part_ += UpperAscii(c);
+    if (c == '*' || c == '?') wildcard_ = true;
+  }
+
+  ResolvedPath Finish() {
+    EndPart();
+    return {path_, wildcard_};
+  }
+
+ private:
+  bool DotsOnly() const { return !part_.empty() && part_.find_first_not_of('.') == std::string::npos; }
+
+  void AddDot() {
+    if (part_.empty() || DotsOnly()) {
+      if (part_.size() == 2) Refuse();  // three or more dots
+    } else if (hasDot_) {
+      Refuse();  // a second dot in one part
+    } else {
+      hasDot_ = true;
+    }
+    part_ += '.';
+  }
+
+  // Writes the part; false for "." and "..", which leave the path ending
+  // in a separator already, so the one that follows is not written twice.
+  bool EndPart() {
+    const bool written = part_ != "." && part_ != "..";
+    if (part_ == "..") {
+      if (path_.size() <= rootLength_) Refuse();
+      path_.erase(path_.find_last_of("\\/", path_.size() - 2) + 1);
+    } else if (written) {
+      Append(part_);
+    }
+    part_.clear();
+    hasDot_ = false;
+    return written;
+  }
+
+  [[noreturn]] void Refuse() { program_.end.RaiseFatalError(error_code::kBadFileName); }
+
+  Program& program_;
+  std::string path_;
+  std::size_t rootLength_ = 0;
+  std::string part_;
+  bool hasDot_ = false;
+  bool wildcard_ = false;
+};
+
+}  // namespace
+
+ResolvedPath ResolveFileName(Program& program, std::string_view name) {
+  PathBuilder builder(program);
+  const bool network = name.size() >= 2 && ((name[0] == '\\' && name[1] == '\\') ||
+                                            (name[0] == '/' && name[1] == '/'));
+  if (!network) {
+    char drive;
+    if (name.size() >= 2 && name[1] == ':') {
+      drive = UpperAscii(name[0]);
+      name.remove_prefix(2);
+    } else {
+      drive = static_cast<char>('A' + program.dos.currentDrive());
+    }
+    const int driveNumber = static_cast<unsigned char>(drive) - 'A';
+    const DosStatus check = program.dos.checkDrive(driveNumber);
+    program.end.EndOnCriticalError(check);
+    if (!check.ok()) program.end.RaiseFatalError(error_code::kDeviceUnavailable);
+    builder.Append({&drive, 1});
+    builder.Append(":");
+    if (name.empty() || !IsSeparator(name.front())) {
+      const DosResult<std::string> directory = program.dos.currentDirectory(driveNumber);
+      program.end.EndOnCriticalError(directory.status);
+      if (!directory.status.ok()) program.end.RaiseFatalError(error_code::kDeviceUnavailable);
+      builder.Append("\\");
+      builder.MarkRoot();
+      builder.Append(directory.value);
+      if (!directory.value.empty() && directory.value.back() != '\\') builder.Append("\\");
+    } else {
+      builder.Append(name.substr(0, 1));
+      builder.MarkRoot();
+      name.remove_prefix(1);
+    }
+  } else {
+    builder.Append(name.substr(0, 2));
+    builder.MarkRoot();
+    name.remove_prefix(2);
+  }
+  name = name.substr(0, name.find_last_not_of(' ') + 1);
+  for (char c : name) builder.AddCharacter(c);
+  return builder.Finish();
+}
+
+std::string FindFirstMatch(Program& program, std::string_view name) {
+  std::string path = ResolveFileName(program, name).path;
+  if (IsSeparator(path.back())) path += kMatchEverything;
+  FindState state;
+  const DosResult<std::string> match = program.dos.findFirst(path, 0, state);
+  program.end.EndOnCriticalError(match.status);
+  return match.status.ok() ? match.value : std::string();
+}
+
+std::string CurrentDirectoryPath(Program& program) {
+  const int drive = program.dos.currentDrive();
+  const DosResult<std::string> directory = program.dos.currentDirectory(drive);
+  program.end.EndOnCriticalError(directory.status);
+  if (!directory.status.ok()) program.end.RaiseFatalError(error_code::kDeviceUnavailable);
+  return std::string{static_cast<char>('A' + drive), ':', '\\'} + directory.value;
+}
+
+}  // namespace talvex

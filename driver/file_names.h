@@ -1,0 +1,29 @@
+// How a file name given to the program becomes a full DOS path.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/program.h"
+
+namespace talvex {
+
+constexpr std::size_t kMaxResolvedPathLength = 129;
+
+struct ResolvedPath {
+  std::string path;
+  bool wildcard = false;  // the last part holds "*" or "?"
+};
+
+// Drive, current directory, upper case, 8.3 parts, "." and ".." applied.
+// Refused names end the run with "Bad file name"; a missing drive with
+// "Device unavailable".
+ResolvedPath ResolveFileName(Program& program, std::string_view name);
+
+// The 8.3 name of the first ordinary file that matches, or empty.
+std::string FindFirstMatch(Program& program, std::string_view name);
+
+// "C:\" at the root, "C:\WORK\SRC" below it.
+std::string CurrentDirectoryPath(Program& program);
+
+}  // namespace talvex

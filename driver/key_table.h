@@ -1,0 +1,22 @@
+// The makefile keys and what a line that starts with one of them sets.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace talvex {
+
+enum class KeyEffect {
+  kCompilerDir,  // "comp", "rc": backslashes stay
+  kConsoleApp,   // "cons": the value is not looked at
+  kGuiApp,       // "gui": the value is not looked at
+  kLibDir,       // "lib"
+  kIncDir,       // "inc"
+  kIconFile,     // "icon"
+  kSourceFile,   // "file", "source"
+};
+
+// The row whose key is a prefix of the line, A to Z folded to a to z.
+std::optional<KeyEffect> MatchKey(std::string_view line);
+
+}  // namespace talvex

@@ -1,0 +1,88 @@
+#include "driver/makefile_reader.h"
+
+#include <cstring>
+
+#include "driver/file_errors.h"
+#include "driver/file_names.h"
+#include "driver/key_table.h"
+#include "driver/makefile_stream.h"
+#include "driver/number_form.h"
+#include "driver/setting_value.h"
+#include "termination/error_messages.h"
+
+namespace talvex {
+namespace {
+
+DosHandle OpenMakefile(Program& program, const std::string& makefileName) {
+  const ResolvedPath resolved = ResolveFileName(program, makefileName);
+  if (resolved.wildcard) program.end.RaiseFatalError(error_code::kBadFileName);
+  const DosResult<DosHandle> opened = program.dos.open(resolved.path, OpenAccess::kReadOnly);
+  program.end.EndOnCriticalError(opened.status);
+  if (!opened.status.ok()) program.end.RaiseFatalError(OpenFailureCode(opened.status));
+  program.end.FileOpened(opened.value);
+  return opened.value;
+}
+
+void CloseMakefile(Program& program, DosHandle handle) {
+  const DosStatus closed = program.dos.close(handle);
+  program.end.FileClosed(handle);
+  program.end.EndOnCriticalError(closed);
+  if (!closed.ok()) program.end.RaiseFatalError(ReadWriteFailureCode(closed));
+}
+
+[[noreturn]] void ReportMissingEquals(Program& program, float lineNumber) {
+  program.dos.writeConsole("ERROR! \r\n");
+  program.dos.writeConsole(" '=' missing in line");
+  program.dos.writeConsole(NumberForm(lineNumber) + "\r\n");
+  program.end.EndProgram();
+}
+
+void ApplyLine(std::string_view currentLine, std::size_t equalsPos, BuildSettings& settings) {
+  const std::optional<KeyEffect> effect = MatchKey(currentLine);
+  if (!effect) return;
+  switch (*effect) {
+    case KeyEffect::kCompilerDir:
+      settings.compilerDir = GetSettingValue(currentLine, equalsPos, false);
+      break;
+    case KeyEffect::kConsoleApp:
+      settings.appTypeOption = " -CONS";
+      break;
+    case KeyEffect::kGuiApp:
+      settings.appTypeOption = " -GUI";
+      break;
+    case KeyEffect::kLibDir:
+      settings.libDir = GetSettingValue(currentLine, equalsPos, true);
+      break;
+    case KeyEffect::kIncDir:
+      settings.incDir = GetSettingValue(currentLine, equalsPos, true);
+      break;
+    case KeyEffect::kIconFile:
+      settings.iconFile = GetSettingValue(currentLine, equalsPos, true);
+      break;
+    case KeyEffect::kSourceFile:
+      settings.sourceFile = GetSettingValue(currentLine, equalsPos, true);
+      break;
+  }
+}
+
+}  // namespace
+
+void ReadMakefile(Program& program, const std::string& makefileName, BuildSettings& settings) {
+  const DosHandle handle = OpenMakefile(program, makefileName);
+  MakefileStream stream(program, handle);
+  // A single-precision count, as the report shows it: it stays at
+  // 16,777,216 once it gets there.
+  float lineNumber = 0;
+  while (!stream.AtEnd()) {
+    const std::string_view currentLine = stream.ReadLine();
+    lineNumber += 1;
+    const void* equals = std::memchr(currentLine.data(), '=', currentLine.size());
+    if (equals == nullptr) ReportMissingEquals(program, lineNumber);
+    const std::size_t equalsPos =
+        static_cast<std::size_t>(static_cast<const char*>(equals) - currentLine.data()) + 1;
+    ApplyLine(currentLine, equalsPos, settings);
+  }
+  CloseMakefile(program, handle);
+}
+
+}  // namespace talvex

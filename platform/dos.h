@@ -1,0 +1,136 @@
+// The DOS services the program is written against. Each host provides them
+// in its own terms; results carry DOS error numbers, never host ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvex {
+
+// DOS error numbers (INT 21h, AX on carry) and extended errors (59h).
+namespace dos_error {
+constexpr int kNone = 0;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kNotEnoughMemory = 8;
+constexpr int kInvalidDrive = 15;
+constexpr int kNoMoreFiles = 18;
+constexpr int kSharingViolation = 32;
+constexpr int kLockViolation = 33;
+constexpr int kCannotMakeEntry = 82;
+constexpr int kFailedOnCriticalError = 83;
+}  // namespace dos_error
+
+// Critical-error codes (INT 24h, low byte of DI).
+namespace critical_error {
+constexpr int kWriteProtected = 0x00;
+constexpr int kUnknownUnit = 0x01;
+constexpr int kDriveNotReady = 0x02;
+constexpr int kDataError = 0x04;
+constexpr int kUnknownMedia = 0x07;
+constexpr int kWriteFault = 0x0A;
+constexpr int kGeneralFailure = 0x0C;
+}  // namespace critical_error
+
+// File attribute bits.
+namespace dos_attribute {
+constexpr std::uint8_t kReadOnly = 0x01;
+constexpr std::uint8_t kHidden = 0x02;
+constexpr std::uint8_t kSystem = 0x04;
+constexpr std::uint8_t kVolumeLabel = 0x08;
+constexpr std::uint8_t kDirectory = 0x10;
+constexpr std::uint8_t kArchive = 0x20;
+}  // namespace dos_attribute
+
+struct DosStatus {
+  int error = dos_error::kNone;
+  int extendedError = dos_error::kNone;
+  // A hardware fault that DOS would hand to the critical-error handler.
+  bool critical = false;
+  int criticalCode = 0;
+  bool criticalOnDisk = false;
+
+  bool ok() const { return error == dos_error::kNone; }
+
+  static DosStatus Success() { return {}; }
+  static DosStatus Failure(int error, int extendedError = 0) {
+    return {error, extendedError == 0 ? error : extendedError, false, 0, false};
+  }
+  static DosStatus Critical(int code, bool onDisk) {
+    return {dos_error::kFailedOnCriticalError, dos_error::kFailedOnCriticalError, true, code,
+            onDisk};
+  }
+};
+
+template <class T>
+struct DosResult {
+  DosStatus status;
+  T value{};
+};
+
+using DosHandle = int;
+
+enum class OpenAccess { kReadOnly, kWriteOnly };
+enum class StandardHandle { kInput, kOutput };
+
+// What find first left for find next: the names still to report.
+struct FindState {
+  std::vector<std::string> pending;
+};
+
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  // The command tail as DOS leaves it at offset 81h: bytes ended by a CR.
+  virtual std::string commandTail() = 0;
+  virtual std::vector<std::string> environment() = 0;
+
+  // Drives are numbered from 0 (A).
+  virtual int currentDrive() = 0;
+  virtual DosStatus checkDrive(int drive) = 0;
+  // Without leading or trailing backslash; empty at the root.
+  virtual DosResult<std::string> currentDirectory(int drive) = 0;
+
+  // First match of a DOS path whose last part may hold wildcards; the
+  // name is the entry's 8.3 name, upper case, without directory.
+  virtual DosResult<std::string> findFirst(std::string_view pattern, std::uint8_t attributes,
+                                           FindState& state) = 0;
+  virtual DosResult<std::string> findNext(FindState& state) = 0;
+
+  virtual DosResult<DosHandle> open(std::string_view path, OpenAccess access) = 0;
+  virtual DosResult<DosHandle> create(std::string_view path) = 0;
+  virtual DosResult<std::size_t> read(DosHandle handle, char* buffer, std::size_t size) = 0;
+  // A write of zero bytes cuts the file at the file pointer, as on DOS.
+  virtual DosResult<std::size_t> write(DosHandle handle, std::string_view bytes) = 0;
+  virtual DosResult<std::uint32_t> seekToEnd(DosHandle handle) = 0;
+  virtual DosStatus close(DosHandle handle) = 0;
+  virtual DosStatus remove(std::string_view path) = 0;
+
+  virtual bool isConsole(StandardHandle handle) = 0;
+  virtual void writeConsole(std::string_view bytes) = 0;
+  // Throws away keys typed before, waits for one key without echo, and
+  // throws away what is left of it (the second code of an extended key).
+  virtual void waitForKey() = 0;
+
+  // Load and execute: runs the program with the tail and waits for it.
+  virtual DosStatus execute(std::string_view program, std::string_view commandTail) = 0;
+
+  // Terminate with return code. A host never comes back from it; the
+  // abort keeps that promise even for a host that breaks it.
+  [[noreturn]] void terminate(int exitStatus) {
+    endProcess(exitStatus);
+    std::abort();
+  }
+
+ protected:
+  virtual void endProcess(int exitStatus) = 0;
+};
+
+}  // namespace talvex

@@ -1,0 +1,66 @@
+#include "platform/posix/key_wait.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace talvex {
+namespace {
+
+// The bytes of one key arrive together; this is long enough to see all.
+constexpr int kRestOfKeyMilliseconds = 50;
+constexpr int kEndingSignals[] = {SIGHUP, SIGTERM, SIGQUIT, SIGINT};
+
+int terminalFd = -1;
+termios savedMode;
+
+void RestoreAndRaise(int signalNumber) {
+  tcsetattr(terminalFd, TCSANOW, &savedMode);
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
+class RawMode {
+ public:
+  explicit RawMode(int fd) : active_(tcgetattr(fd, &savedMode) == 0) {
+    if (!active_) return;
+    terminalFd = fd;
+    for (int signalNumber : kEndingSignals) std::signal(signalNumber, RestoreAndRaise);
+    termios raw = savedMode;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &raw);
+  }
+  ~RawMode() {
+    if (!active_) return;
+    tcsetattr(terminalFd, TCSANOW, &savedMode);
+    for (int signalNumber : kEndingSignals) std::signal(signalNumber, SIG_DFL);
+  }
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+
+ private:
+  bool active_;
+};
+
+}  // namespace
+
+void WaitForKeyOnTerminal(int fd) {
+  RawMode raw(fd);
+  tcflush(fd, TCIFLUSH);
+  char key;
+  while (::read(fd, &key, 1) < 0 && errno == EINTR) {
+  }
+  pollfd waiting{fd, POLLIN, 0};
+  char rest[64];
+  while (poll(&waiting, 1, kRestOfKeyMilliseconds) > 0 && ::read(fd, rest, sizeof rest) > 0) {
+  }
+  tcflush(fd, TCIFLUSH);
+}
+
+}  // namespace talvex

@@ -1,0 +1,310 @@
+#include "platform/posix/posix_dos.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/posix/command_interpreter.h"
+#include "platform/posix/host_errors.h"
+#include "platform/posix/host_path.h"
+#include "platform/posix/key_wait.h"
+
+extern char** environ;
+
+namespace talvex {
+namespace {
+
+// DOS passes at most 126 bytes of command tail.
+constexpr std::size_t kMaxCommandTail = 126;
+constexpr int kChildSignals[] = {SIGINT, SIGQUIT, SIGXFSZ};
+
+bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The root of Z: holds no COMMAND.COM on a Unix host; the built-in
+// interpreter answers to that name.
+bool NamesRootCommandCom(std::string_view program) {
+  if (program.size() >= 2 && program[1] == ':') {
+    if (UpperAscii(program[0]) != 'A' + kRootDrive) return false;
+    program.remove_prefix(2);
+  }
+  constexpr std::string_view kName = "\\COMMAND.COM";
+  return program.size() == kName.size() &&
+         std::equal(program.begin(), program.end(), kName.begin(), [](char a, char b) {
+           return (a == '/' ? '\\' : UpperAscii(a)) == b;
+         });
+}
+
+// The parent ignores the keyboard signals while its child runs, as
+// system(3) does, so Ctrl-C stops the child and the run goes on.
+class KeyboardSignalsIgnored {
+ public:
+  KeyboardSignalsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &savedInterrupt_);
+    sigaction(SIGQUIT, &ignore, &savedQuit_);
+  }
+  ~KeyboardSignalsIgnored() {
+    sigaction(SIGINT, &savedInterrupt_, nullptr);
+    sigaction(SIGQUIT, &savedQuit_, nullptr);
+  }
+  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
+  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
+
+ private:
+  struct sigaction savedInterrupt_ {};
+  struct sigaction savedQuit_ {};
+};
+
+DosStatus WaitForChild(pid_t child) {
+  int status;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return DosStatus::Success();
+}
+
+DosStatus SpawnAndWait(const std::string& path, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signalNumber : kChildSignals) sigaddset(&defaults, signalNumber);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  sigset_t noneBlocked;
+  sigemptyset(&noneBlocked);
+  posix_spawnattr_setsigmask(&attributes, &noneBlocked);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  KeyboardSignalsIgnored ignored;
+  pid_t child;
+  const int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) return DosStatusFromErrno(error);
+  return WaitForChild(child);
+}
+
+DosStatus InterpretAndWait(std::string_view commandTail) {
+  KeyboardSignalsIgnored ignored;
+  const pid_t child = fork();
+  if (child < 0) return DosStatusFromErrno(errno);
+  if (child == 0) {
+    for (int signalNumber : kChildSignals) std::signal(signalNumber, SIG_DFL);
+    RunCommandInterpreter(commandTail);
+  }
+  return WaitForChild(child);
+}
+
+}  // namespace
+
+PosixDos::PosixDos(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandTail_ += ' ';
+    commandTail_ += argv[i];
+  }
+  if (commandTail_.size() > kMaxCommandTail) commandTail_.resize(kMaxCommandTail);
+  commandTail_ += '\r';
+  // A write past a file-size limit is a short write, as a full disk is.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::string PosixDos::commandTail() { return commandTail_; }
+
+std::vector<std::string> PosixDos::environment() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  return entries;
+}
+
+int PosixDos::currentDrive() { return kRootDrive; }
+
+DosStatus PosixDos::checkDrive(int drive) {
+  return drive == kRootDrive ? DosStatus::Success() : DosStatus::Failure(dos_error::kInvalidDrive);
+}
+
+DosResult<std::string> PosixDos::currentDirectory(int drive) {
+  DosResult<std::string> result;
+  if (drive != kRootDrive) {
+    result.status = DosStatus::Failure(dos_error::kInvalidDrive);
+    return result;
+  }
+  char* workingDirectory = getcwd(nullptr, 0);
+  if (workingDirectory == nullptr) {
+    result.status = DosStatus::Failure(dos_error::kInvalidDrive);
+    return result;
+  }
+  result.value = workingDirectory + 1;  // without the leading "/"
+  free(workingDirectory);
+  std::replace(result.value.begin(), result.value.end(), '/', '\\');
+  return result;
+}
+
+DosResult<std::string> PosixDos::findFirst(std::string_view pattern, std::uint8_t attributes,
+                                           FindState& state) {
+  DosResult<std::string> result;
+  const HostPath mapped = MapDosPath(pattern);
+  if (!mapped.status.ok() && mapped.status.error != dos_error::kFileNotFound) {
+    result.status = mapped.status;
+    return result;
+  }
+  const DosResult<std::vector<std::string>> matches =
+      FindMatches(mapped.directory, mapped.lastPart, attributes);
+  if (!matches.status.ok()) {
+    result.status = DosStatus::Failure(dos_error::kFileNotFound);
+    return result;
+  }
+  state.pending.assign(matches.value.rbegin(), matches.value.rend());
+  return findNext(state);
+}
+
+DosResult<std::string> PosixDos::findNext(FindState& state) {
+  DosResult<std::string> result;
+  if (state.pending.empty()) {
+    result.status = DosStatus::Failure(dos_error::kNoMoreFiles);
+    return result;
+  }
+  result.value = std::move(state.pending.back());
+  state.pending.pop_back();
+  return result;
+}
+
+DosResult<DosHandle> PosixDos::open(std::string_view path, OpenAccess access) {
+  DosResult<DosHandle> result;
+  const HostPath mapped = MapDosPath(path);
+  if (!mapped.status.ok()) {
+    result.status = mapped.status;
+    return result;
+  }
+  struct stat status;
+  if (stat(mapped.path.c_str(), &status) != 0) {
+    result.status = DosStatusFromErrno(errno);
+    return result;
+  }
+  if (S_ISDIR(status.st_mode) || (access == OpenAccess::kWriteOnly && IsReadOnly(status))) {
+    result.status = DosStatus::Failure(dos_error::kAccessDenied);
+    return result;
+  }
+  const int flags = (access == OpenAccess::kReadOnly ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
+  result.value = ::open(mapped.path.c_str(), flags);
+  if (result.value < 0) result.status = DosStatusFromErrno(errno);
+  return result;
+}
+
+DosResult<DosHandle> PosixDos::create(std::string_view path) {
+  DosResult<DosHandle> result;
+  const HostPath mapped = MapDosPath(path);
+  std::string hostPath = mapped.path;
+  if (mapped.status.error == dos_error::kFileNotFound) {
+    // A name DOS makes shows in lower case, as short FAT names do.
+    std::string name = mapped.lastPart;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    hostPath = mapped.directory + (mapped.directory.ends_with('/') ? "" : "/") + name;
+  } else if (!mapped.status.ok()) {
+    result.status = mapped.status;
+    return result;
+  } else {
+    struct stat status;
+    if (stat(hostPath.c_str(), &status) == 0 && (S_ISDIR(status.st_mode) || IsReadOnly(status))) {
+      result.status = DosStatus::Failure(dos_error::kAccessDenied);
+      return result;
+    }
+  }
+  result.value = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (result.value < 0) result.status = DosStatusFromErrno(errno, HostOperation::kCreate);
+  return result;
+}
+
+DosResult<std::size_t> PosixDos::read(DosHandle handle, char* buffer, std::size_t size) {
+  DosResult<std::size_t> result;
+  ssize_t count;
+  while ((count = ::read(handle, buffer, size)) < 0 && errno == EINTR) {
+  }
+  if (count < 0)
+    result.status = DosStatusFromErrno(errno);
+  else
+    result.value = static_cast<std::size_t>(count);
+  return result;
+}
+
+DosResult<std::size_t> PosixDos::write(DosHandle handle, std::string_view bytes) {
+  DosResult<std::size_t> result;
+  if (bytes.empty()) {
+    const off_t position = lseek(handle, 0, SEEK_CUR);
+    if (position < 0 || ftruncate(handle, position) != 0) result.status = DosStatusFromErrno(errno);
+    return result;
+  }
+  while (result.value < bytes.size()) {
+    const ssize_t count = ::write(handle, bytes.data() + result.value, bytes.size() - result.value);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      // The disk took what it could: the caller sees the short count.
+      if (errno != ENOSPC && errno != EFBIG && errno != EDQUOT) result.status = DosStatusFromErrno(errno);
+      break;
+    }
+    result.value += static_cast<std::size_t>(count);
+  }
+  return result;
+}
+
+DosResult<std::uint32_t> PosixDos::seekToEnd(DosHandle handle) {
+  DosResult<std::uint32_t> result;
+  const off_t position = lseek(handle, 0, SEEK_END);
+  if (position < 0)
+    result.status = DosStatusFromErrno(errno);
+  else
+    result.value = static_cast<std::uint32_t>(position);
+  return result;
+}
+
+DosStatus PosixDos::close(DosHandle handle) {
+  return ::close(handle) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
+}
+
+DosStatus PosixDos::remove(std::string_view path) {
+  const HostPath mapped = MapDosPath(path);
+  if (!mapped.status.ok()) return mapped.status;
+  struct stat status;
+  if (stat(mapped.path.c_str(), &status) != 0) return DosStatusFromErrno(errno);
+  if (S_ISDIR(status.st_mode) || IsReadOnly(status)) return DosStatus::Failure(dos_error::kAccessDenied);
+  return unlink(mapped.path.c_str()) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
+}
+
+bool PosixDos::isConsole(StandardHandle handle) {
+  return isatty(handle == StandardHandle::kInput ? STDIN_FILENO : STDOUT_FILENO) == 1;
+}
+
+void PosixDos::writeConsole(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;  // a console that takes nothing loses the text, as on DOS
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
+
+void PosixDos::waitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
+
+DosStatus PosixDos::execute(std::string_view program, std::string_view commandTail) {
+  const HostPath mapped = MapDosPath(program);
+  if (!mapped.status.ok()) {
+    if (NamesRootCommandCom(program)) return InterpretAndWait(commandTail);
+    return mapped.status;
+  }
+  return SpawnAndWait(mapped.path, SplitCommandArguments(commandTail));
+}
+
+void PosixDos::endProcess(int exitStatus) { std::exit(exitStatus); }
+
+}  // namespace talvex

@@ -1,0 +1,59 @@
+#include "termination/program_end.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "termination/critical_error.h"
+#include "termination/fatal_report.h"
+
+namespace talvex {
+namespace {
+
+constexpr int kNormalExit = 0;
+constexpr int kFatalExit = 255;
+// Lets the user see the report before a key can end the run.
+constexpr std::chrono::milliseconds kPauseBeforeKeyWait{150};
+
+}  // namespace
+
+void ProgramEnd::Start() {
+  inputIsConsole_ = dos_.isConsole(StandardHandle::kInput);
+  outputIsConsole_ = dos_.isConsole(StandardHandle::kOutput);
+}
+
+void ProgramEnd::EndProgram() {
+  CloseOpenFiles();
+  dos_.terminate(kNormalExit);
+}
+
+void ProgramEnd::RaiseFatalError(int errorCode, std::source_location where) {
+  dos_.writeConsole(FatalReport(errorCode, where));
+  CloseOpenFiles();
+  if (inputIsConsole_ && outputIsConsole_) WaitForKeyPrompt();
+  dos_.terminate(kFatalExit);
+}
+
+void ProgramEnd::EndOnCriticalError(const DosStatus& status, std::source_location where) {
+  if (status.critical) RaiseFatalError(CriticalErrorCode(status), where);
+}
+
+void ProgramEnd::FileOpened(DosHandle handle) { openFiles_.push_back(handle); }
+
+void ProgramEnd::FileClosed(DosHandle handle) { std::erase(openFiles_, handle); }
+
+void ProgramEnd::CloseOpenFiles() {
+  // Output files hold no unwritten bytes here: make.bat is closed before
+  // the normal end, and a failed write drops what it could not write.
+  for (DosHandle handle : openFiles_) dos_.close(handle);
+  openFiles_.clear();
+}
+
+void ProgramEnd::WaitForKeyPrompt() {
+  dos_.writeConsole("\r\nPress any key to return to system");
+  std::this_thread::sleep_for(kPauseBeforeKeyWait);
+  dos_.waitForKey();
+  dos_.writeConsole("\r\n");
+}
+
+}  // namespace talvex
