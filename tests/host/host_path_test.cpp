@@ -1,0 +1,143 @@
+#include "platform/posix/host_path.h"
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/posix/posix_dos.h"
+
+namespace talvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory that is the working directory for the test.
+class HostPathTest : public ::testing::Test {
+ protected:
+  HostPathTest() {
+    char pattern[] = "/tmp/talvex-host-XXXXXX";
+    root_ = mkdtemp(pattern);
+    previous_ = fs::current_path();
+    fs::current_path(root_);
+  }
+  ~HostPathTest() override {
+    fs::current_path(previous_);
+    fs::permissions(root_, fs::perms::all, fs::perm_options::add);
+    fs::remove_all(root_);
+  }
+  void Touch(const std::string& name, const char* dosAttributes = nullptr) {
+    fs::create_directories(fs::path(root_ / name).parent_path());
+    std::ofstream(root_ / name) << "x";
+    if (dosAttributes != nullptr) {
+      ASSERT_EQ(setxattr((root_ / name).c_str(), "user.DOSATTRIB", dosAttributes, strlen(dosAttributes), 0), 0);
+    }
+  }
+  std::string Dos(const std::string& relative) const {
+    std::string path = "Z:" + (root_ / relative).string();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+  }
+
+  fs::path root_;
+  fs::path previous_;
+  char* argv_[1] = {const_cast<char*>("talvex")};
+  PosixDos dos_{1, argv_};
+};
+
+TEST_F(HostPathTest, PartsMatchExactlyOrByShortNameIgnoringCase) {
+  Touch("Proj.Mak");
+  Touch("sub/dir/file.c");
+  Touch("Long Directory Name/x.mak");
+  Touch("makefile.long");
+  const std::pair<std::string, std::string> cases[] = {
+      {"PROJ.MAK", "Proj.Mak"},
+      {"proj.mak", "Proj.Mak"},
+      {"SUB\\DIR\\FILE.C", "sub/dir/file.c"},
+      {"sub/DIR/File.C", "sub/dir/file.c"},
+      {"Long Directory Name\\X.MAK", "Long Directory Name/x.mak"},
+      {"makefile.long", "makefile.long"},
+  };
+  for (const auto& [dosName, hostName] : cases) {
+    const HostPath mapped = MapDosPath(Dos(dosName));
+    EXPECT_TRUE(mapped.status.ok()) << dosName;
+    EXPECT_EQ(mapped.path, (root_ / hostName).string()) << dosName;
+  }
+  EXPECT_EQ(MapDosPath(Dos("MAKEFILE.LONG")).status.error, dos_error::kFileNotFound);
+  EXPECT_EQ(MapDosPath(Dos("NONE.MAK")).status.error, dos_error::kFileNotFound);
+  EXPECT_EQ(MapDosPath(Dos("NODIR\\X.MAK")).status.error, dos_error::kPathNotFound);
+  EXPECT_EQ(MapDosPath(Dos("PROJ.MAK\\X")).status.error, dos_error::kPathNotFound);
+  EXPECT_EQ(MapDosPath("C:\\X").status.error, dos_error::kPathNotFound);
+  EXPECT_EQ(MapDosPath("proj.mak").path, (root_ / "Proj.Mak").string());
+}
+
+TEST_F(HostPathTest, SearchesSeeOrdinaryShortNamesOnly) {
+  Touch("a.mak");
+  Touch("hidden.mak", "0x2");
+  Touch("system.mak", "0x4");
+  Touch("both.mak", "0x6");
+  Touch("archive.mak", "0x20");
+  Touch("readonly.mak");
+  fs::permissions(root_ / "readonly.mak", fs::perms::owner_write, fs::perm_options::remove);
+  Touch("longname.make");
+  fs::create_directory(root_ / "dir.mak");
+  FindState state;
+  std::vector<std::string> found;
+  for (DosResult<std::string> r = dos_.findFirst(Dos("*.MAK"), 0, state); r.status.ok(); r = dos_.findNext(state))
+    found.push_back(r.value);
+  EXPECT_EQ(found, (std::vector<std::string>{"A.MAK", "ARCHIVE.MAK", "READONLY.MAK"}));
+  EXPECT_FALSE(dos_.findFirst(Dos("NONE.*"), 0, state).status.ok());
+}
+
+TEST_F(HostPathTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
+  EXPECT_EQ(dos_.currentDrive(), 25);
+  EXPECT_TRUE(dos_.checkDrive(25).ok());
+  EXPECT_EQ(dos_.checkDrive(2).error, dos_error::kInvalidDrive);
+  std::string expected = root_.string().substr(1);
+  std::replace(expected.begin(), expected.end(), '/', '\\');
+  EXPECT_EQ(dos_.currentDirectory(25).value, expected);
+  fs::current_path("/");
+  EXPECT_EQ(dos_.currentDirectory(25).value, "");
+  EXPECT_FALSE(dos_.currentDirectory(2).status.ok());
+}
+
+TEST_F(HostPathTest, ReadOnlyHoldsForEveryUser) {
+  Touch("ro.bat");
+  fs::permissions(root_ / "ro.bat", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(dos_.open(Dos("RO.BAT"), OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos_.create(Dos("RO.BAT")).status.error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos_.remove(Dos("RO.BAT")).error, dos_error::kAccessDenied);
+  const DosResult<DosHandle> reading = dos_.open(Dos("RO.BAT"), OpenAccess::kReadOnly);
+  EXPECT_TRUE(reading.status.ok());
+  dos_.close(reading.value);
+}
+
+TEST_F(HostPathTest, CreatedNamesAreLowerCaseAndZeroWriteCuts) {
+  const DosResult<DosHandle> created = dos_.create(Dos("MAKE.BAT"));
+  ASSERT_TRUE(created.status.ok());
+  EXPECT_EQ(dos_.write(created.value, "0123456789").value, 10u);
+  dos_.close(created.value);
+  EXPECT_TRUE(fs::exists(root_ / "make.bat"));
+  const DosResult<DosHandle> opened = dos_.open(Dos("MAKE.BAT"), OpenAccess::kWriteOnly);
+  EXPECT_TRUE(dos_.write(opened.value, "").status.ok());
+  EXPECT_EQ(dos_.write(opened.value, "ab").value, 2u);
+  dos_.close(opened.value);
+  EXPECT_EQ(fs::file_size(root_ / "make.bat"), 2u);
+  EXPECT_TRUE(dos_.remove(Dos("make.bat")).ok());
+  EXPECT_FALSE(fs::exists(root_ / "make.bat"));
+}
+
+TEST_F(HostPathTest, DirectoriesAreNotFiles) {
+  fs::create_directory(root_ / "make.bat");
+  EXPECT_EQ(dos_.open(Dos("MAKE.BAT"), OpenAccess::kReadOnly).status.error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos_.create(Dos("MAKE.BAT")).status.error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos_.remove(Dos("MAKE.BAT")).error, dos_error::kAccessDenied);
+}
+
+}  // namespace
+}  // namespace talvex

@@ -1,0 +1,191 @@
+#include "tests/support/memory_dos.h"
+
+#include <algorithm>
+
+#include "platform/dos_pattern.h"
+
+namespace talvex::testing {
+namespace {
+
+std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
+
+template <class T>
+DosResult<T> Failed(DosStatus status) {
+  return {status, T{}};
+}
+
+}  // namespace
+
+std::string NormalPath(std::string_view path) {
+  std::string normal(path);
+  for (char& c : normal) {
+    if (c == '/') c = '\\';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (normal.size() > 3 && normal.back() == '\\') normal.pop_back();
+  return normal;
+}
+
+MemoryDos::MemoryDos() { AddDirectory("C:\\"); }
+
+void MemoryDos::AddDirectory(const std::string& path) {
+  std::string normal = NormalPath(path);
+  for (std::size_t at = 3; at <= normal.size(); ++at)
+    if (at == normal.size() || normal[at] == '\\')
+      entries[normal.substr(0, at)].attributes = dos_attribute::kDirectory;
+  entries[normal.substr(0, 2)].attributes = dos_attribute::kDirectory;
+}
+
+void MemoryDos::AddFile(const std::string& path, const std::string& data, std::uint8_t attributes) {
+  const std::string normal = NormalPath(path);
+  AddDirectory(ParentOf(normal));
+  entries[normal] = {data, attributes};
+}
+
+const MemoryDos::Entry* MemoryDos::Find(const std::string& path) const {
+  const auto found = entries.find(NormalPath(path));
+  return found == entries.end() ? nullptr : &found->second;
+}
+
+std::optional<DosStatus> MemoryDos::Fault(Operation operation) const {
+  const auto found = faults.find(operation);
+  if (found == faults.end()) return std::nullopt;
+  return found->second;
+}
+
+DosStatus MemoryDos::ParentMissing(const std::string& path) const {
+  const Entry* parent = Find(ParentOf(path));
+  if (parent == nullptr || !(parent->attributes & dos_attribute::kDirectory))
+    return DosStatus::Failure(dos_error::kPathNotFound);
+  return DosStatus::Success();
+}
+
+DosStatus MemoryDos::checkDrive(int number) {
+  if (!drives.contains(number)) return DosStatus::Failure(dos_error::kInvalidDrive);
+  return Fault(Operation::kCheckDrive).value_or(DosStatus::Success());
+}
+
+DosResult<std::string> MemoryDos::currentDirectory(int number) {
+  if (auto fault = Fault(Operation::kCurrentDirectory)) return Failed<std::string>(*fault);
+  if (!drives.contains(number)) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  return {DosStatus::Success(), directories[number]};
+}
+
+DosResult<std::string> MemoryDos::findFirst(std::string_view pattern, std::uint8_t attributes,
+                                            FindState& state) {
+  if (auto fault = Fault(Operation::kFind)) return Failed<std::string>(*fault);
+  const std::string normal = NormalPath(pattern);
+  const std::string directory = ParentOf(normal);
+  state.pending.clear();
+  constexpr std::uint8_t kOnRequest =
+      dos_attribute::kHidden | dos_attribute::kSystem | dos_attribute::kDirectory;
+  for (const auto& [path, entry] : entries) {
+    if (path.size() <= directory.size() || ParentOf(path) != directory) continue;
+    if (!MatchesDosPattern(NameOf(normal), NameOf(path))) continue;
+    if (entry.attributes & kOnRequest & ~attributes) continue;
+    state.pending.insert(state.pending.begin(), NameOf(path));
+  }
+  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
+  return findNext(state);
+}
+
+DosResult<std::string> MemoryDos::findNext(FindState& state) {
+  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
+  std::string name = state.pending.back();
+  state.pending.pop_back();
+  return {DosStatus::Success(), name};
+}
+
+DosResult<DosHandle> MemoryDos::NewHandle(const std::string& path) {
+  if (handles_.size() >= handleLimit)
+    return Failed<DosHandle>(DosStatus::Failure(dos_error::kTooManyOpenFiles));
+  handles_[nextHandle_] = {path, 0};
+  return {DosStatus::Success(), nextHandle_++};
+}
+
+DosResult<DosHandle> MemoryDos::open(std::string_view path, OpenAccess access) {
+  if (auto fault = Fault(Operation::kOpen)) return Failed<DosHandle>(*fault);
+  const std::string normal = NormalPath(path);
+  if (heldFiles.contains(normal))
+    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation));
+  const Entry* entry = Find(normal);
+  if (entry == nullptr) {
+    const DosStatus parent = ParentMissing(normal);
+    return Failed<DosHandle>(parent.ok() ? DosStatus::Failure(dos_error::kFileNotFound) : parent);
+  }
+  if ((entry->attributes & dos_attribute::kDirectory) ||
+      (access == OpenAccess::kWriteOnly && (entry->attributes & dos_attribute::kReadOnly)))
+    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  return NewHandle(normal);
+}
+
+DosResult<DosHandle> MemoryDos::create(std::string_view path) {
+  if (auto fault = Fault(Operation::kCreate)) return Failed<DosHandle>(*fault);
+  const std::string normal = NormalPath(path);
+  if (const DosStatus parent = ParentMissing(normal); !parent.ok()) return Failed<DosHandle>(parent);
+  if (const Entry* entry = Find(normal);
+      entry != nullptr && (entry->attributes & (dos_attribute::kDirectory | dos_attribute::kReadOnly)))
+    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  DosResult<DosHandle> handle = NewHandle(normal);
+  if (handle.status.ok()) entries[normal] = {};
+  return handle;
+}
+
+DosResult<std::size_t> MemoryDos::read(DosHandle handle, char* buffer, std::size_t size) {
+  if (auto fault = Fault(Operation::kRead)) return Failed<std::size_t>(*fault);
+  Handle& open = handles_.at(handle);
+  const std::string& data = entries.at(open.path).data;
+  const std::size_t count = std::min(size, data.size() - std::min(open.position, data.size()));
+  std::copy_n(data.data() + open.position, count, buffer);
+  open.position += count;
+  return {DosStatus::Success(), count};
+}
+
+DosResult<std::size_t> MemoryDos::write(DosHandle handle, std::string_view bytes) {
+  if (auto fault = Fault(Operation::kWrite)) return Failed<std::size_t>(*fault);
+  Handle& open = handles_.at(handle);
+  std::string& data = entries.at(open.path).data;
+  if (bytes.empty()) {
+    data.resize(std::min(data.size(), open.position));
+    return {DosStatus::Success(), 0};
+  }
+  const std::size_t count = std::min(bytes.size(), freeSpace);
+  freeSpace -= count;
+  if (data.size() < open.position + count) data.resize(open.position + count);
+  std::copy_n(bytes.data(), count, data.data() + open.position);
+  open.position += count;
+  return {DosStatus::Success(), count};
+}
+
+DosResult<std::uint32_t> MemoryDos::seekToEnd(DosHandle handle) {
+  if (auto fault = Fault(Operation::kSeek)) return Failed<std::uint32_t>(*fault);
+  Handle& open = handles_.at(handle);
+  open.position = entries.at(open.path).data.size();
+  return {DosStatus::Success(), static_cast<std::uint32_t>(open.position)};
+}
+
+DosStatus MemoryDos::close(DosHandle handle) {
+  if (handles_.erase(handle) == 0) return DosStatus::Failure(6);  // invalid handle
+  return Fault(Operation::kClose).value_or(DosStatus::Success());
+}
+
+DosStatus MemoryDos::remove(std::string_view path) {
+  if (auto fault = Fault(Operation::kRemove)) return *fault;
+  const std::string normal = NormalPath(path);
+  const Entry* entry = Find(normal);
+  if (entry == nullptr) return DosStatus::Failure(dos_error::kFileNotFound);
+  if (entry->attributes & (dos_attribute::kDirectory | dos_attribute::kReadOnly))
+    return DosStatus::Failure(dos_error::kAccessDenied);
+  entries.erase(normal);
+  return DosStatus::Success();
+}
+
+DosStatus MemoryDos::execute(std::string_view program, std::string_view commandTail) {
+  executed.push_back(std::string(program) + "|" + std::string(commandTail));
+  if (auto fault = Fault(Operation::kExecute)) return *fault;
+  return runner ? runner(program, commandTail) : DosStatus::Success();
+}
+
+}  // namespace talvex::testing

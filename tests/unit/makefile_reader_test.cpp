@@ -1,0 +1,209 @@
+#include "driver/makefile_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/number_form.h"
+#include "tests/support/in_memory_run.h"
+
+namespace talvex::testing {
+namespace {
+
+const BuildSettings kStartingSettings{"C:\\WORK", "", "", "", "", ""};
+
+class MakefileReaderTest : public ::testing::Test {
+ protected:
+  MakefileReaderTest() { dos.directories[2] = "WORK"; }
+
+  RunOutcome Read(const std::string& bytes, const std::string& name = "P.MAK") {
+    dos.AddFile("C:\\WORK\\P.MAK", bytes);
+    settings = kStartingSettings;
+    return RunInMemory(dos, [&](Program& program) { ReadMakefile(program, name, settings); });
+  }
+
+  MemoryDos dos;
+  BuildSettings settings;
+};
+
+struct LineCase {
+  std::string bytes;
+  std::string sourceFile;
+};
+
+TEST_F(MakefileReaderTest, SplitsLinesAsDosTextFilesDo) {
+  const LineCase cases[] = {
+      {"", ""},
+      {"\x1A" "no equals here", ""},
+      {"source=a.c", "a.c"},
+      {"SOURCE=MAIN.SRC", "MAIN.SRC"},
+      {"  file=a.c\r\n", ""},
+      {"file=a.c\nfile=b.c\n", "a.c\nfile=b.c\n"},
+      {"file=a.c\rfile=b.c\r", "b.c"},
+      {"file=a.c\r\nfile=b.c", "b.c"},
+      {"a=1\r\n\nfile=a.c\r\n", ""},
+      {"file=a.c\r\n\x1A" "no equals", "a.c"},
+      {"file=a.c\x1A\r\nno equals", "a.c"},
+      {std::string("fi\0le=a.c", 9), "a.c"},
+      {"file=a\n\rb\r\n", "a\n\rb"},
+      {"file=a\n\n\rb\rx=1", "a\n\n\rb"},
+      {std::string("file=a\n\0\rx=1", 12), "a\n"},
+      {"file=a\tb \r\n", "a\tb"},
+      {"file=\xE4\\\xFF\r\n", "\xE4/\xFF"},
+  };
+  for (const LineCase& c : cases) {
+    const RunOutcome outcome = Read(c.bytes);
+    EXPECT_FALSE(outcome.ended) << c.bytes << dos.console;
+    EXPECT_EQ(settings.sourceFile, c.sourceFile) << c.bytes;
+    EXPECT_EQ(dos.OpenHandles(), 0u);
+  }
+}
+
+struct KeyCase {
+  std::string bytes;
+  std::string BuildSettings::*setting;
+  std::string value;
+};
+
+TEST_F(MakefileReaderTest, KeysArePrefixesFoldedToLowerCase) {
+  using S = BuildSettings;
+  const KeyCase cases[] = {
+      {"compiler=C:\\RC", &S::compilerDir, "C:\\RC"},
+      {"rcdir=D:\\RC\\", &S::compilerDir, "D:\\RC\\"},
+      {"COMP= C:\\RC\\ ", &S::compilerDir, "C:\\RC\\"},
+      {"comp=", &S::compilerDir, ""},
+      {"console=no", &S::appTypeOption, " -CONS"},
+      {"gui=\\X", &S::appTypeOption, " -GUI"},
+      {"cons=1\r\ngui=1", &S::appTypeOption, " -GUI"},
+      {"gui=1\r\ncons=1", &S::appTypeOption, " -CONS"},
+      {"iconfile=app.ico", &S::iconFile, "app.ico"},
+      {"icon=\\\\SRV\\APP.ICO", &S::iconFile, "//SRV/APP.ICO"},
+      {"include=\\inc", &S::incDir, "/inc"},
+      {"inc =  \\DEV\\INC  ", &S::incDir, "/DEV/INC"},
+      {"Library=\\lib", &S::libDir, "/lib"},
+      {"lib=\t\\X", &S::libDir, "\t/X"},
+      {"lib=   ", &S::libDir, ""},
+      {"filename=a=b.c", &S::sourceFile, "a=b.c"},
+      {"sourcefile=my prog.c", &S::sourceFile, "my prog.c"},
+      {"file=a.c\r\nfile=b.c", &S::sourceFile, "b.c"},
+  };
+  for (const KeyCase& c : cases) {
+    Read(c.bytes);
+    EXPECT_EQ(settings.*c.setting, c.value) << c.bytes;
+  }
+}
+
+TEST_F(MakefileReaderTest, LinesWithoutAKeyChangeNothing) {
+  for (const char* bytes : {"sourc=a.c", "co=x", "=", "x=1", " comp=X", "\xC3omp=x", "#comment=1"}) {
+    Read(bytes);
+    EXPECT_EQ(settings.compilerDir, kStartingSettings.compilerDir) << bytes;
+    EXPECT_EQ(settings.sourceFile, "") << bytes;
+    EXPECT_EQ(settings.appTypeOption, "") << bytes;
+    EXPECT_EQ(dos.console, "");
+  }
+}
+
+TEST_F(MakefileReaderTest, LineWithoutEqualsIsReportedWithItsNumber) {
+  const std::pair<std::string, int> cases[] = {
+      {"a=1\r\n\r\nfile=x.c\r\n", 2},
+      {"# a comment\r\n", 1},
+      {"comp C:\\RC\r\n", 1},
+      {"x=1\r\nno equals", 2},
+      {"file=a.c\r\n\r\n", 2},
+      {"file=a.c\r\n\n", 2},
+      {std::string("file=a.c\r\n\0\0", 12), 2},
+      {"x=1\rx=2\ry=3\r\r", 4},
+  };
+  for (const auto& [bytes, line] : cases) {
+    dos.console.clear();
+    const RunOutcome outcome = Read(bytes);
+    EXPECT_EQ(outcome.exitStatus, 0) << bytes;
+    EXPECT_EQ(dos.console, "ERROR! \r\n '=' missing in line " + std::to_string(line) + " \r\n") << bytes;
+    EXPECT_EQ(dos.OpenHandles(), 0u);
+  }
+}
+
+TEST_F(MakefileReaderTest, ReportOfTheTwelfthLineIsExactlyTheseBytes) {
+  std::string bytes;
+  for (int i = 0; i < 11; ++i) bytes += "x=1\r\n";
+  Read(bytes + "twelve\r\n");
+  const unsigned char expected[] = {0x45, 0x52, 0x52, 0x4F, 0x52, 0x21, 0x20, 0x0D, 0x0A, 0x20, 0x27, 0x3D,
+                                    0x27, 0x20, 0x6D, 0x69, 0x73, 0x73, 0x69, 0x6E, 0x67, 0x20, 0x69, 0x6E,
+                                    0x20, 0x6C, 0x69, 0x6E, 0x65, 0x20, 0x31, 0x32, 0x20, 0x0D, 0x0A};
+  EXPECT_EQ(dos.console, std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+}
+
+TEST_F(MakefileReaderTest, LinesUpTo32766BytesAreReadWhole) {
+  const std::string value(32766 - 5, 'v');
+  EXPECT_FALSE(Read("file=" + value + "\r\n").ended);
+  EXPECT_EQ(settings.sourceFile, value);
+  dos.console.clear();
+  const RunOutcome outcome = Read("file=" + value + "v\r\n");
+  EXPECT_EQ(outcome.exitStatus, 255);
+  EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call"));
+  EXPECT_EQ(dos.OpenHandles(), 0u);
+}
+
+// Lines that straddle a refill of the read buffer read like any other.
+TEST_F(MakefileReaderTest, LinesAcrossBufferRefills) {
+  constexpr std::size_t kBuffer = 64 * 1024;
+  const std::string filler = "x=" + std::string(30000, 'f') + "\r\n";
+  std::string bytes = filler + filler;
+  bytes += "lib=" + std::string(kBuffer - 1 - bytes.size() - 4, 'l') + "\r\n";  // CR ends the buffer
+  ASSERT_EQ(bytes[kBuffer - 1], '\r');
+  bytes += "file=" + std::string(20000, 's') + std::string("\0", 1) + "t\r\n";
+  EXPECT_FALSE(Read(bytes).ended) << dos.console;
+  EXPECT_EQ(settings.libDir.size(), kBuffer - 1 - 2 * filler.size() - 4);
+  EXPECT_EQ(settings.sourceFile, std::string(20000, 's') + "t");
+}
+
+TEST_F(MakefileReaderTest, OpenFailuresEndWithTheirMessage) {
+  DosStatus otherAccess = DosStatus::Failure(dos_error::kAccessDenied);
+  const std::pair<DosStatus, std::string> cases[] = {
+      {DosStatus::Failure(dos_error::kPathNotFound), "Path not found"},
+      {DosStatus::Failure(dos_error::kTooManyOpenFiles), "Too many files"},
+      {DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation), "Permission denied"},
+      {DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation), "Permission denied"},
+      {otherAccess, "Path/File access error"},
+      {DosStatus::Failure(dos_error::kFileNotFound), "File not found"},
+      {DosStatus::Failure(6), "File not found"},
+      {DosStatus::Critical(critical_error::kDriveNotReady, true), "Disk not ready"},
+  };
+  for (const auto& [fault, message] : cases) {
+    dos.console.clear();
+    dos.faults[Operation::kOpen] = fault;
+    EXPECT_EQ(Read("file=a.c").exitStatus, 255);
+    EXPECT_EQ(WithoutErrorLocation(dos.console), Report(message)) << message;
+  }
+}
+
+TEST_F(MakefileReaderTest, WildcardIsRefusedWhenOpening) {
+  EXPECT_EQ(Read("file=a.c", "*.MAK").exitStatus, 255);
+  EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Bad file name"));
+}
+
+TEST_F(MakefileReaderTest, ReadFailuresEndWithTheirMessage) {
+  const std::pair<DosStatus, std::string> cases[] = {
+      {DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation), "Permission denied"},
+      {DosStatus::Failure(dos_error::kAccessDenied), "Path/File access error"},
+      {DosStatus::Critical(critical_error::kDataError, true), "Device I/O error"},
+  };
+  for (const auto& [fault, message] : cases) {
+    dos.console.clear();
+    dos.faults[Operation::kRead] = fault;
+    EXPECT_EQ(Read("file=a.c").exitStatus, 255);
+    EXPECT_EQ(WithoutErrorLocation(dos.console), Report(message)) << message;
+    EXPECT_EQ(dos.OpenHandles(), 0u);
+  }
+}
+
+TEST(NumberFormTest, SignPlaceSevenDigitsAndTrailingBlank) {
+  const std::pair<float, const char*> cases[] = {
+      {1, " 1 "},           {7, " 7 "},
+      {12, " 12 "},         {9999999, " 9999999 "},
+      {10000000, " 1E+07 "}, {12345678, " 1.234568E+07 "},
+      {16777216, " 1.677722E+07 "}, {-3, "-3 "},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(NumberForm(value), text) << value;
+}
+
+}  // namespace
+}  // namespace talvex::testing
