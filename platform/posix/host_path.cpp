@@ -47,20 +47,30 @@ struct DirectoryCloser {
 using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
 
 // The entry a part names: its exact name, or else the valid 8.3 name that
-// equals it without regard to case. Empty when there is none.
-std::string FindEntry(const std::string& directory, std::string_view part) {
+// equals it without regard to case; empty when there is none. Fails only
+// when the directory cannot be read.
+DosResult<std::string> FindEntry(const std::string& directory, std::string_view part) {
+  DosResult<std::string> found;
   struct stat status;
-  if (lstat(JoinHostPath(directory, part).c_str(), &status) == 0) return std::string(part);
+  if (lstat(JoinHostPath(directory, part).c_str(), &status) == 0) {
+    found.value = part;
+    return found;
+  }
   std::string_view shortName = part;
   if (shortName.ends_with('.')) shortName.remove_suffix(1);  // "PROJ." is PROJ
-  if (!IsValidShortName(shortName)) return {};
+  if (!IsValidShortName(shortName)) return found;
   DirectoryStream stream(opendir(directory.c_str()));
-  if (!stream) return {};
-  while (const dirent* entry = readdir(stream.get())) {
-    if (EqualIgnoringAsciiCase(entry->d_name, shortName) && IsValidShortName(entry->d_name))
-      return entry->d_name;
+  if (!stream) {
+    if (errno != ENOENT && errno != ENOTDIR) found.status = DosStatusFromErrno(errno);
+    return found;
   }
-  return {};
+  while (const dirent* entry = readdir(stream.get())) {
+    if (EqualIgnoringAsciiCase(entry->d_name, shortName) && IsValidShortName(entry->d_name)) {
+      found.value = entry->d_name;
+      break;
+    }
+  }
+  return found;
 }
 
 bool IsDotPart(std::string_view part) { return part == "." || part == ".."; }
@@ -90,15 +100,22 @@ HostPath MapDosPath(std::string_view dosPath) {
     free(workingDirectory);
   }
   const std::vector<std::string_view> parts = SplitParts(dosPath);
+  const auto entryOf = [&](std::string_view part) {
+    return IsDotPart(part) ? DosResult<std::string>{{}, std::string(part)} : FindEntry(directory, part);
+  };
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    const std::string entry = IsDotPart(parts[i]) ? std::string(parts[i]) : FindEntry(directory, parts[i]);
+    const DosResult<std::string> entry = entryOf(parts[i]);
     struct stat status;
-    if (entry.empty() || stat(JoinHostPath(directory, entry).c_str(), &status) != 0 ||
+    if (!entry.status.ok()) {
+      result.status = entry.status;
+      return result;
+    }
+    if (entry.value.empty() || stat(JoinHostPath(directory, entry.value).c_str(), &status) != 0 ||
         !S_ISDIR(status.st_mode)) {
       result.status = DosStatus::Failure(dos_error::kPathNotFound);
       return result;
     }
-    directory = JoinHostPath(directory, entry);
+    directory = JoinHostPath(directory, entry.value);
   }
   result.directory = directory;
   if (parts.empty()) {
@@ -106,11 +123,13 @@ HostPath MapDosPath(std::string_view dosPath) {
     return result;
   }
   result.lastPart = parts.back();
-  const std::string entry = IsDotPart(result.lastPart) ? result.lastPart : FindEntry(directory, result.lastPart);
-  if (entry.empty())
+  const DosResult<std::string> entry = entryOf(result.lastPart);
+  if (!entry.status.ok())
+    result.status = entry.status;
+  else if (entry.value.empty())
     result.status = DosStatus::Failure(dos_error::kFileNotFound);
   else
-    result.path = JoinHostPath(directory, entry);
+    result.path = JoinHostPath(directory, entry.value);
   return result;
 }
 
@@ -134,25 +153,35 @@ DosResult<std::vector<std::string>> FindMatches(const std::string& directory,
                                                 std::string_view pattern,
                                                 std::uint8_t attributes) {
   DosResult<std::vector<std::string>> result;
-  DirectoryStream stream(opendir(directory.c_str()));
-  if (!stream) {
-    result.status = DosStatus::Failure(dos_error::kPathNotFound);
-    return result;
-  }
   constexpr std::uint8_t kSearchedOnlyOnRequest =
       dos_attribute::kHidden | dos_attribute::kSystem | dos_attribute::kDirectory;
-  while (const dirent* entry = readdir(stream.get())) {
-    const std::string_view name = entry->d_name;
-    if (!IsValidShortName(name) || !MatchesDosPattern(pattern, name)) continue;
+  const auto consider = [&](std::string_view name) {
+    if (!IsValidShortName(name) || !MatchesDosPattern(pattern, name)) return;
     const std::string path = JoinHostPath(directory, name);
     struct stat status;
-    if (stat(path.c_str(), &status) != 0) continue;
-    if (DosAttributes(path, name, status) & kSearchedOnlyOnRequest & ~attributes) continue;
+    if (stat(path.c_str(), &status) != 0) return;
+    if (DosAttributes(path, name, status) & kSearchedOnlyOnRequest & ~attributes) return;
     std::string upper(name);
     std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
     result.value.push_back(std::move(upper));
+  };
+  if (pattern.find_first_of("*?") == std::string_view::npos) {
+    // Without wildcards the search is a lookup of one name.
+    const DosResult<std::string> entry = FindEntry(directory, pattern);
+    if (!entry.status.ok()) {
+      result.status = entry.status;
+      return result;
+    }
+    if (!entry.value.empty()) consider(entry.value);
+  } else {
+    DirectoryStream stream(opendir(directory.c_str()));
+    if (!stream) {
+      result.status = DosStatus::Failure(dos_error::kPathNotFound);
+      return result;
+    }
+    while (const dirent* entry = readdir(stream.get())) consider(entry->d_name);
+    std::sort(result.value.begin(), result.value.end());
   }
-  std::sort(result.value.begin(), result.value.end());
   if (result.value.empty()) result.status = DosStatus::Failure(dos_error::kNoMoreFiles);
   return result;
 }

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "tests/e2e/talvex_process.h"
+
+namespace talvex::e2e {
+namespace {
+
+class CompileTest : public ::testing::Test {
+ protected:
+  CompileTest() { InstallFixture("record-shell", shellDir / "shell"); }
+
+  // Runs with the stand-in shell as COMSPEC unless told otherwise.
+  RunResult Run(const std::string& makefile, std::vector<std::string> environment = {},
+                bool withShell = true, std::optional<rlim_t> fileSizeLimit = {}) {
+    dir.Write("PROJ.MAK", makefile);
+    environment.push_back("TALVEX_RECORD=" + (records / "run").string());
+    if (withShell) environment.push_back("COMSPEC=" + (shellDir / "shell").string());
+    return RunTalvex({{"proj.mak"}, dir.path(), environment, fileSizeLimit, {}});
+  }
+  std::string Record(const std::string& what) const { return records.Read("run." + what); }
+  bool Recorded(const std::string& what) const { return fs::exists(records / ("run." + what)); }
+
+  TempDir dir;
+  TempDir shellDir;
+  TempDir records;
+};
+
+TEST_F(CompileTest, TheWholeExampleThroughTheShell) {
+  const RunResult result = Run("comp=C:\\RCW\r\ngui=1\r\nicon=app.ico\r\nfile=main.src\r\n");
+  EXPECT_EQ(result.output, kBanner);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(Record("shell"), "[/C][make.bat]\n" + dir.path().string() + "\n");
+  EXPECT_EQ(Record("bat"), "C:\\RCW\\RC  -L\"C:\\RCW\" -I\"C:\\RCW\" -GUI -g\"app.ico\" main.src\r\n");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
+}
+
+TEST_F(CompileTest, DefaultsComeFromTheCurrentDirectory) {
+  Run("file=main.src\r\n");
+  const std::string here = dir.DosPath();
+  EXPECT_EQ(Record("bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" main.src\r\n");
+}
+
+TEST_F(CompileTest, BytesReachMakeBatUnchanged) {
+  Run("file=my prog\t\xE4\x01.c\r\nlib=D:\\LIBS\r\ncomp=C:/RCW/\r\n");
+  EXPECT_EQ(Record("bat"), "C:/RCW/\\RC  -L\"D:/LIBS\" -I\"C:/RCW/\" my prog\t\xE4\x01.c\r\n");
+}
+
+TEST_F(CompileTest, ExistingLongerMakeBatIsReplaced) {
+  dir.Write("make.bat", std::string(2000, 'o'));
+  Run("comp=C:\\RC\r\nfile=a.c\r\n");
+  EXPECT_EQ(Record("bat"), "C:\\RC\\RC  -L\"C:\\RC\" -I\"C:\\RC\" a.c\r\n");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
+}
+
+TEST_F(CompileTest, ShellStatusAndKeyboardSignalsDoNotStopTheRun) {
+  for (const char* action : {"SHELL_ACTION=fail", "SHELL_ACTION=interrupt"}) {
+    const RunResult result = Run("file=a.c\r\n", {action});
+    EXPECT_EQ(result.output, kBanner) << action;
+    EXPECT_EQ(result.exitStatus, 0) << action;
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"}) << action;
+  }
+}
+
+TEST_F(CompileTest, BuiltInInterpreterRunsTheLineWithoutComspec) {
+  InstallFixture("record-rc", dir / "RC");
+  const RunResult result = Run("file=main.src\r\nicon=my icon.ico\r\n", {}, false);
+  EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  const std::string here = dir.DosPath();
+  EXPECT_EQ(Record("rc"), "[-L" + here + "][-I" + here + "][-gmy icon.ico][main.src]");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC"}));
+}
+
+TEST_F(CompileTest, BuiltInInterpreterFindsTheCompilerByItsShortName) {
+  InstallFixture("record-rc", dir / "rc");
+  EXPECT_EQ(Run("file=a.c\r\n", {}, false).output, std::string(kBanner) + "RC ran\n");
+}
+
+TEST_F(CompileTest, MissingCompilerIsABadCommandAndMakeBatIsStillDeleted) {
+  const RunResult result = Run("comp=Z:\\no\\such\\dir\r\nfile=a.c\r\n", {}, false);
+  EXPECT_EQ(result.output, std::string(kBanner) + "Bad command or file name\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
+}
+
+TEST_F(CompileTest, NoSourceWritesNoMakeBat) {
+  const RunResult result = Run("comp=C:\\RC\r\n");
+  EXPECT_EQ(result.output, "Error!\r\n No Source File Given\r\n");
+  EXPECT_FALSE(Recorded("shell"));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
+}
+
+TEST_F(CompileTest, ReadOnlyMakeBatKeepsItsOldContents) {
+  dir.Write("make.bat", "old\r\n", fs::perms::owner_read);
+  const RunResult result = Run("file=a.c\r\n");
+  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(dir.Read("make.bat"), "old\r\n");
+  EXPECT_FALSE(Recorded("shell"));
+}
+
+TEST_F(CompileTest, DirectoryNamedMakeBatIsRefused) {
+  fs::create_directory(dir / "make.bat");
+  const RunResult result = Run("file=a.c\r\n");
+  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"));
+  EXPECT_EQ(result.exitStatus, 255);
+}
+
+TEST_F(CompileTest, FullDiskKeepsWhatWasWrittenAndRunsNothing) {
+  const RunResult result = Run("file=" + std::string(1000, 's') + "\r\n", {}, true, 100);
+  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Disk full"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(fs::file_size(dir / "make.bat"), 100u);
+  EXPECT_FALSE(Recorded("shell"));
+}
+
+TEST_F(CompileTest, ComspecNamingNoFileLeavesMakeBat) {
+  const RunResult result = Run("file=a.c\r\n", {"COMSPEC=Z:\\no\\such\\shell"}, false);
+  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"}));
+}
+
+TEST_F(CompileTest, MakeBatGoneOrReadOnlyAfterTheShell) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"SHELL_ACTION=delete", "File not found"},
+      {"SHELL_ACTION=read-only", "Path/File access error"},
+  };
+  for (const auto& [action, message] : cases) {
+    const RunResult result = Run("file=a.c\r\n", {action});
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report(message)) << action;
+    EXPECT_EQ(result.exitStatus, 255) << action;
+  }
+}
+
+TEST_F(CompileTest, LineOf32768BytesIsIllegal) {
+  const RunResult result = Run("file=" + std::string(32760, 's') + "\r\n");
+  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call"));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
+}
+
+}  // namespace
+}  // namespace talvex::e2e

@@ -1,0 +1,93 @@
+#include <sys/xattr.h>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/talvex_process.h"
+
+namespace talvex::e2e {
+namespace {
+
+// A makefile whose second line lacks "=": reading it shows it was found.
+const char kProbeMakefile[] = "x=1\r\nno equals\r\n";
+const char kProbeReport[] = "ERROR! \r\n '=' missing in line 2 \r\n";
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  RunResult Run(std::vector<std::string> arguments, const fs::path& directory = {}) {
+    return RunTalvex({std::move(arguments), directory.empty() ? dir.path() : directory, {}, {}, {}});
+  }
+  void SetDosAttributes(const std::string& name, const char* value) {
+    ASSERT_EQ(setxattr((dir / name).c_str(), "user.DOSATTRIB", value, strlen(value), 0), 0);
+  }
+
+  TempDir dir;
+};
+
+struct Case {
+  std::vector<std::string> arguments;
+  std::string output;
+  int exitStatus;
+};
+
+TEST_F(StartUpTest, AnswersEveryKindOfName) {
+  dir.Write("Proj.Mak", kProbeMakefile);
+  dir.Write("hidden.mak", kProbeMakefile);
+  SetDosAttributes("hidden.mak", "0x2");
+  dir.Write("system.mak", kProbeMakefile);
+  SetDosAttributes("system.mak", "0x4");
+  dir.Write("both.mak", kProbeMakefile);
+  SetDosAttributes("both.mak", "0x6");
+  dir.Write("readonly.mak", kProbeMakefile, fs::perms::owner_read | fs::perms::group_read);
+  dir.Write("sub/inner.mak", kProbeMakefile);
+  const Case cases[] = {
+      {{}, "Usage:  TALVEX <makefilename>", 0},
+      {{"   "}, "Usage:  TALVEX <makefilename>", 0},
+      {{"nofile.mak"}, "\"NOFILE.MAK\" does not exist", 0},
+      {{"nofile.mak  "}, "\"NOFILE.MAK  \" does not exist", 0},
+      {{"a.mak", "extra"}, "\"A.MAK EXTRA\" does not exist", 0},
+      {{"proj.mak"}, kProbeReport, 0},
+      {{"PROJ.MAK"}, kProbeReport, 0},
+      {{"proj.mak  "}, kProbeReport, 0},
+      {{"proj.makefile"}, kProbeReport, 0},
+      {{"hidden.mak"}, "\"HIDDEN.MAK\" does not exist", 0},
+      {{"system.mak"}, "\"SYSTEM.MAK\" does not exist", 0},
+      {{"both.mak"}, "\"BOTH.MAK\" does not exist", 0},
+      {{"readonly.mak"}, kProbeReport, 0},
+      {{"sub"}, "\"SUB\" does not exist", 0},
+      {{"sub\\inner.mak"}, kProbeReport, 0},
+      {{"sub/"}, Report("Path/File access error"), 255},
+      {{"sub\\"}, Report("Path/File access error"), 255},
+      {{"\tproj.mak"}, Report("Bad file name"), 255},
+      {{"\"proj.mak\""}, Report("Bad file name"), 255},
+      {{"*.MAK"}, Report("Bad file name"), 255},
+      {{"LONGFILENAME.MAK"}, Report("Bad file name"), 255},
+      {{"Q:PROJ.MAK"}, Report("Device unavailable"), 255},
+      {{"z:proj.mak"}, kProbeReport, 0},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = Run(c.arguments);
+    EXPECT_EQ(WithoutErrorLocation(result.output), c.output) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << testing::PrintToString(c.arguments);
+  }
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"Proj.Mak", "both.mak", "hidden.mak", "readonly.mak",
+                                                  "sub", "system.mak"}));
+}
+
+TEST_F(StartUpTest, LongNamesAreReadAsTheir8Dot3Form) {
+  dir.Write("longfile.nam", kProbeMakefile);
+  EXPECT_EQ(Run({"LONGFILENAME"}).output, kProbeReport);
+}
+
+TEST_F(StartUpTest, ParentDirectoryBelowAndAtTheRoot) {
+  dir.Write("PROJ.MAK", kProbeMakefile);
+  fs::create_directory(dir / "sub");
+  EXPECT_EQ(Run({"..\\PROJ.MAK"}, dir / "sub").output, kProbeReport);
+  const RunResult atRoot = Run({"..\\PROJ.MAK"}, "/");
+  EXPECT_EQ(WithoutErrorLocation(atRoot.output), Report("Bad file name"));
+  EXPECT_EQ(atRoot.exitStatus, 255);
+}
+
+}  // namespace
+}  // namespace talvex::e2e

@@ -1,6 +1,7 @@
 #include "platform/posix/host_path.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -137,6 +138,19 @@ TEST_F(HostPathTest, DirectoriesAreNotFiles) {
   EXPECT_EQ(dos_.open(Dos("MAKE.BAT"), OpenAccess::kReadOnly).status.error, dos_error::kAccessDenied);
   EXPECT_EQ(dos_.create(Dos("MAKE.BAT")).status.error, dos_error::kAccessDenied);
   EXPECT_EQ(dos_.remove(Dos("MAKE.BAT")).error, dos_error::kAccessDenied);
+}
+
+TEST_F(HostPathTest, NoFreeDescriptorIsTooManyOpenFiles) {
+  Touch("a.mak");
+  rlimit saved;
+  getrlimit(RLIMIT_NOFILE, &saved);
+  const int lowestFree = dup(0);
+  close(lowestFree);
+  const rlimit none{static_cast<rlim_t>(lowestFree), saved.rlim_max};
+  setrlimit(RLIMIT_NOFILE, &none);
+  const DosResult<DosHandle> opened = dos_.open(Dos("A.MAK"), OpenAccess::kReadOnly);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(opened.status.error, dos_error::kTooManyOpenFiles);
 }
 
 }  // namespace

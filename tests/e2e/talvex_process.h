@@ -1,0 +1,61 @@
+// Runs the built talvex in a directory of its own and captures what it
+// writes to standard output.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvex::e2e {
+
+namespace fs = std::filesystem;
+
+// A fresh directory, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+  void Write(const std::string& name, const std::string& bytes, fs::perms perms = fs::perms::none) const;
+  std::string Read(const std::string& name) const;
+  // Names in the directory, sorted.
+  std::vector<std::string> List() const;
+  // "Z:\tmp\...", the directory as DOS sees it.
+  std::string DosPath() const;
+
+ private:
+  fs::path path_;
+};
+
+struct RunOptions {
+  std::vector<std::string> arguments;
+  fs::path directory;
+  std::vector<std::string> environment;  // added to PATH=/usr/bin:/bin
+  std::optional<rlim_t> fileSizeLimit;
+  std::optional<rlim_t> descriptorLimit;
+};
+
+struct RunResult {
+  int exitStatus = -1;
+  std::string output;
+};
+
+RunResult RunTalvex(const RunOptions& options);
+
+// Installs a fixture script under a name, executable.
+void InstallFixture(const std::string& fixture, const fs::path& destination);
+
+// The report with its build-dependent location as SSSS:OOOO.
+std::string WithoutErrorLocation(const std::string& output);
+std::string Report(const std::string& message);
+
+inline const char kBanner[] = "Talvex, RC build front end ver 1.01\r\n";
+
+}  // namespace talvex::e2e
