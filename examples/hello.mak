@@ -1,0 +1,3 @@
+gui=1
+icon=res\hello.ico
+file=src\hello.c
