@@ -142,6 +142,7 @@ TEST_F(HostPathTest, DirectoriesAreNotFiles) {
 
 TEST_F(HostPathTest, NoFreeDescriptorIsTooManyOpenFiles) {
   Touch("a.mak");
+  dos_.close(dos_.open(Dos("A.MAK"), OpenAccess::kReadOnly).value);  // the sanitizers' first look needs a descriptor
   rlimit saved;
   getrlimit(RLIMIT_NOFILE, &saved);
   const int lowestFree = dup(0);
