@@ -3,17 +3,8 @@
 #include "termination/error_messages.h"
 
 namespace talvex {
-namespace {
-
-bool IsSharingOrLockViolation(const DosStatus& status) {
-  return status.extendedError == dos_error::kSharingViolation ||
-         status.extendedError == dos_error::kLockViolation;
-}
-
-}  // namespace
-
 int OpenFailureCode(const DosStatus& status) {
-  if (IsSharingOrLockViolation(status)) return error_code::kPermissionDenied;
+  if (status.isSharingOrLockViolation()) return error_code::kPermissionDenied;
   switch (status.error) {
     case dos_error::kPathNotFound:
       return error_code::kPathNotFound;
@@ -29,7 +20,7 @@ int OpenFailureCode(const DosStatus& status) {
 }
 
 int ReadWriteFailureCode(const DosStatus& status) {
-  return IsSharingOrLockViolation(status) ? error_code::kPermissionDenied
+  return status.isSharingOrLockViolation() ? error_code::kPermissionDenied
                                           : error_code::kPathFileAccessError;
 }
 

@@ -57,6 +57,9 @@ struct DosStatus {
   bool criticalOnDisk = false;
 
   bool ok() const { return error == dos_error::kNone; }
+  bool isSharingOrLockViolation() const {
+    return extendedError == dos_error::kSharingViolation || extendedError == dos_error::kLockViolation;
+  }
 
   static DosStatus Success() { return {}; }
   static DosStatus Failure(int error, int extendedError = 0) {

@@ -5,9 +5,7 @@
 namespace talvex {
 
 int CriticalErrorCode(const DosStatus& status) {
-  if (status.extendedError == dos_error::kSharingViolation ||
-      status.extendedError == dos_error::kLockViolation)
-    return error_code::kPermissionDenied;
+  if (status.isSharingOrLockViolation()) return error_code::kPermissionDenied;
   switch (status.criticalCode) {
     case critical_error::kWriteProtected:
       return error_code::kPermissionDenied;

@@ -155,44 +155,37 @@ TEST_F(MakefileReaderTest, LinesAcrossBufferRefills) {
   EXPECT_EQ(settings.sourceFile, std::string(20000, 's') + "t");
 }
 
-TEST_F(MakefileReaderTest, OpenFailuresEndWithTheirMessage) {
-  DosStatus otherAccess = DosStatus::Failure(dos_error::kAccessDenied);
-  const std::pair<DosStatus, std::string> cases[] = {
-      {DosStatus::Failure(dos_error::kPathNotFound), "Path not found"},
-      {DosStatus::Failure(dos_error::kTooManyOpenFiles), "Too many files"},
-      {DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation), "Permission denied"},
-      {DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation), "Permission denied"},
-      {otherAccess, "Path/File access error"},
-      {DosStatus::Failure(dos_error::kFileNotFound), "File not found"},
-      {DosStatus::Failure(6), "File not found"},
-      {DosStatus::Critical(critical_error::kDriveNotReady, true), "Disk not ready"},
+TEST_F(MakefileReaderTest, OpenAndReadFailuresEndWithTheirMessage) {
+  struct Case {
+    Operation operation;
+    DosStatus fault;
+    std::string message;
   };
-  for (const auto& [fault, message] : cases) {
+  const Case cases[] = {
+      {Operation::kOpen, DosStatus::Failure(dos_error::kPathNotFound), "Path not found"},
+      {Operation::kOpen, DosStatus::Failure(dos_error::kTooManyOpenFiles), "Too many files"},
+      {Operation::kOpen, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation), "Permission denied"},
+      {Operation::kOpen, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation), "Permission denied"},
+      {Operation::kOpen, DosStatus::Failure(dos_error::kAccessDenied), "Path/File access error"},
+      {Operation::kOpen, DosStatus::Failure(dos_error::kFileNotFound), "File not found"},
+      {Operation::kOpen, DosStatus::Failure(6), "File not found"},
+      {Operation::kOpen, DosStatus::Critical(critical_error::kDriveNotReady, true), "Disk not ready"},
+      {Operation::kRead, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation), "Permission denied"},
+      {Operation::kRead, DosStatus::Failure(dos_error::kAccessDenied), "Path/File access error"},
+      {Operation::kRead, DosStatus::Critical(critical_error::kDataError, true), "Device I/O error"},
+  };
+  for (const Case& c : cases) {
     dos.console.clear();
-    dos.faults[Operation::kOpen] = fault;
-    EXPECT_EQ(Read("file=a.c").exitStatus, 255);
-    EXPECT_EQ(WithoutErrorLocation(dos.console), Report(message)) << message;
+    dos.faults = {{c.operation, c.fault}};
+    EXPECT_EQ(Read("file=a.c").exitStatus, 255) << c.message;
+    EXPECT_EQ(WithoutErrorLocation(dos.console), Report(c.message)) << c.message;
+    EXPECT_EQ(dos.OpenHandles(), 0u) << c.message;
   }
 }
 
 TEST_F(MakefileReaderTest, WildcardIsRefusedWhenOpening) {
   EXPECT_EQ(Read("file=a.c", "*.MAK").exitStatus, 255);
   EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Bad file name"));
-}
-
-TEST_F(MakefileReaderTest, ReadFailuresEndWithTheirMessage) {
-  const std::pair<DosStatus, std::string> cases[] = {
-      {DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation), "Permission denied"},
-      {DosStatus::Failure(dos_error::kAccessDenied), "Path/File access error"},
-      {DosStatus::Critical(critical_error::kDataError, true), "Device I/O error"},
-  };
-  for (const auto& [fault, message] : cases) {
-    dos.console.clear();
-    dos.faults[Operation::kRead] = fault;
-    EXPECT_EQ(Read("file=a.c").exitStatus, 255);
-    EXPECT_EQ(WithoutErrorLocation(dos.console), Report(message)) << message;
-    EXPECT_EQ(dos.OpenHandles(), 0u);
-  }
 }
 
 TEST(NumberFormTest, SignPlaceSevenDigitsAndTrailingBlank) {
