@@ -27,12 +27,23 @@ bool StartsWithKey(std::string_view line, std::string_view key) {
   return true;
 }
 
+// Most lines start with none of the keys' letters; they are told at once.
+constexpr std::array<bool, 256> kFirstLetters = [] {
+  std::array<bool, 256> letters{};
+  for (const auto& [key, effect] : kKeyTable) {
+    letters[static_cast<unsigned char>(key[0])] = true;
+    letters[static_cast<unsigned char>(key[0] - 'a' + 'A')] = true;
+  }
+  return letters;
+}();
+
 }  // namespace
 
-std::optional<KeyEffect> MatchKey(std::string_view line) {
+KeyEffect MatchKey(std::string_view line) {
+  if (line.empty() || !kFirstLetters[static_cast<unsigned char>(line[0])]) return KeyEffect::kIgnored;
   for (const auto& [key, effect] : kKeyTable)
     if (StartsWithKey(line, key)) return effect;
-  return std::nullopt;
+  return KeyEffect::kIgnored;
 }
 
 }  // namespace talvex

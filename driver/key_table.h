@@ -1,12 +1,12 @@
 // The makefile keys and what a line that starts with one of them sets.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 namespace talvex {
 
 enum class KeyEffect {
+  kIgnored,      // no key: the line changes nothing
   kCompilerDir,  // "comp", "rc": backslashes stay
   kConsoleApp,   // "cons": the value is not looked at
   kGuiApp,       // "gui": the value is not looked at
@@ -17,6 +17,6 @@ enum class KeyEffect {
 };
 
 // The row whose key is a prefix of the line, A to Z folded to a to z.
-std::optional<KeyEffect> MatchKey(std::string_view line);
+KeyEffect MatchKey(std::string_view line);
 
 }  // namespace talvex

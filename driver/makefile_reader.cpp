@@ -38,9 +38,9 @@ void CloseMakefile(Program& program, DosHandle handle) {
 }
 
 void ApplyLine(std::string_view currentLine, std::size_t equalsPos, BuildSettings& settings) {
-  const std::optional<KeyEffect> effect = MatchKey(currentLine);
-  if (!effect) return;
-  switch (*effect) {
+  switch (MatchKey(currentLine)) {
+    case KeyEffect::kIgnored:
+      break;
     case KeyEffect::kCompilerDir:
       settings.compilerDir = GetSettingValue(currentLine, equalsPos, false);
       break;

@@ -1,7 +1,10 @@
 #include "driver/makefile_stream.h"
 
-#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "driver/file_errors.h"
 #include "termination/error_messages.h"
@@ -13,31 +16,34 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kNul = '\0';
 constexpr char kEndOfData = '\x1A';
+// Every byte the line reading treats specially is at most 0x1A.
+constexpr unsigned char kHighestSpecial = 0x1A;
 
 bool IsSpecial(char c) {
   return c == kCarriageReturn || c == kLineFeed || c == kNul || c == kEndOfData;
 }
 
-// Every special byte is below 0x1B, so a word with no byte below 0x1B
-// holds none and is skipped whole.
-bool MayHoldSpecial(const char* bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return ((word - kOnes * 0x1B) & ~word & kHighBits) != 0;
+// The first byte in [from, to) that is at most 0x1A, or `to`.
+std::size_t NextControlByte(const char* data, std::size_t from, std::size_t to) {
+#if defined(__SSE2__)
+  const __m128i highest = _mm_set1_epi8(static_cast<char>(kHighestSpecial));
+  for (; from + 16 <= to; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes));
+    if (low != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(low)));
+  }
+#endif
+  while (from < to && static_cast<unsigned char>(data[from]) > kHighestSpecial) ++from;
+  return from;
 }
 
-std::size_t SkipOrdinaryBytes(const char* data, std::size_t from, std::size_t to) {
-  while (from < to) {
-    if (to - from >= sizeof(std::uint64_t) && !MayHoldSpecial(data + from)) {
-      from += sizeof(std::uint64_t);
-      continue;
-    }
-    if (IsSpecial(data[from])) break;
-    ++from;
+// The first special byte in [from, to), or `to`.
+std::size_t NextSpecialByte(const char* data, std::size_t from, std::size_t to) {
+  for (;;) {
+    from = NextControlByte(data, from, to);
+    if (from == to || IsSpecial(data[from])) return from;
+    ++from;  // a tab or another control byte that is part of the line
   }
-  return from;
 }
 
 }  // namespace
@@ -46,6 +52,7 @@ MakefileStream::MakefileStream(Program& program, DosHandle handle)
     : program_(program), handle_(handle), buffer_(new char[kBufferSize]) {}
 
 bool MakefileStream::AtEnd() {
+  lineBegin_ = lineEnd_ = position_;  // the last line is no longer needed
   if (ended_) return true;
   if (position_ == filled_ && !Fill()) return true;
   ended_ = buffer_[position_] == kEndOfData;
@@ -53,22 +60,28 @@ bool MakefileStream::AtEnd() {
 }
 
 std::string_view MakefileStream::ReadLine() {
-  line_.clear();
-  pendingBegin_ = pendingEnd_ = position_;
+  lineBegin_ = lineEnd_ = position_;
+  // Most lines are ordinary bytes and a CR, all in the buffer.
+  const std::size_t end = NextSpecialByte(buffer_.get(), position_, filled_);
+  if (end == filled_ || buffer_[end] != kCarriageReturn) return ReadLineByteByByte();
+  Take(end);
+  SkipLineEnd();
+  return {buffer_.get() + lineBegin_, lineEnd_ - lineBegin_};
+}
+
+std::string_view MakefileStream::ReadLineByteByByte() {
   bool afterLineFeed = false;
   for (;;) {
     if (position_ == filled_ && !Fill()) break;
-    const std::size_t runEnd = SkipOrdinaryBytes(buffer_.get(), position_, filled_);
-    if (runEnd != position_) {
-      Take(position_, runEnd);
-      position_ = runEnd;
+    const std::size_t special = NextSpecialByte(buffer_.get(), position_, filled_);
+    if (special != position_) {
+      Take(special);
       afterLineFeed = false;
       continue;
     }
     const char c = buffer_[position_];
     if (c == kCarriageReturn && !afterLineFeed) {
-      ++position_;
-      if ((position_ < filled_ || Fill()) && buffer_[position_] == kLineFeed) ++position_;
+      SkipLineEnd();
       break;
     }
     if (c == kEndOfData) {
@@ -76,39 +89,39 @@ std::string_view MakefileStream::ReadLine() {
       break;
     }
     // A LF, and a CR right behind LFs, belong to the line; a NUL vanishes.
-    if (c != kNul) Take(position_, position_ + 1);
+    if (c == kNul)
+      ++position_;
+    else
+      Take(position_ + 1);
     afterLineFeed = c == kLineFeed;
-    ++position_;
   }
-  if (line_.empty()) return {buffer_.get() + pendingBegin_, pendingEnd_ - pendingBegin_};
-  CopyPending();
-  return line_;
+  return {buffer_.get() + lineBegin_, lineEnd_ - lineBegin_};
+}
+
+void MakefileStream::SkipLineEnd() {
+  ++position_;  // the CR
+  if ((position_ < filled_ || Fill()) && buffer_[position_] == kLineFeed) ++position_;
 }
 
 bool MakefileStream::Fill() {
-  CopyPending();
-  const DosResult<std::size_t> read = program_.dos.read(handle_, buffer_.get(), kBufferSize);
+  const std::size_t lineLength = lineEnd_ - lineBegin_;
+  std::memmove(buffer_.get(), buffer_.get() + lineBegin_, lineLength);
+  lineBegin_ = 0;
+  lineEnd_ = position_ = filled_ = lineLength;
+  const DosResult<std::size_t> read =
+      program_.dos.read(handle_, buffer_.get() + filled_, kBufferSize - filled_);
   program_.end.EndOnCriticalError(read.status);
   if (!read.status.ok()) program_.end.RaiseFatalError(ReadWriteFailureCode(read.status));
-  position_ = 0;
-  filled_ = read.value;
-  pendingBegin_ = pendingEnd_ = 0;
-  return filled_ > 0;
+  filled_ += read.value;
+  return read.value > 0;
 }
 
-void MakefileStream::Take(std::size_t from, std::size_t to) {
-  if (from != pendingEnd_) {
-    CopyPending();
-    pendingBegin_ = from;
-  }
-  pendingEnd_ = to;
-  if (line_.size() + (pendingEnd_ - pendingBegin_) > kMaxLineLength)
-    program_.end.RaiseFatalError(error_code::kIllegalFunctionCall);
-}
-
-void MakefileStream::CopyPending() {
-  line_.append(buffer_.get() + pendingBegin_, pendingEnd_ - pendingBegin_);
-  pendingBegin_ = pendingEnd_;
+void MakefileStream::Take(std::size_t to) {
+  const std::size_t count = to - position_;
+  if (lineEnd_ != position_) std::memmove(buffer_.get() + lineEnd_, buffer_.get() + position_, count);
+  lineEnd_ += count;
+  position_ = to;
+  if (lineEnd_ - lineBegin_ > kMaxLineLength) program_.end.RaiseFatalError(error_code::kIllegalFunctionCall);
 }
 
 }  // namespace talvex
