@@ -1,7 +1,9 @@
 // The makefile keys and what a line that starts with one of them sets.
 #pragma once
 
+#include <array>
 #include <string_view>
+#include <utility>
 
 namespace talvex {
 
@@ -16,7 +18,48 @@ enum class KeyEffect {
   kSourceFile,   // "file", "source"
 };
 
+inline constexpr std::array<std::pair<std::string_view, KeyEffect>, 9> kKeyTable{{
+    {"comp", KeyEffect::kCompilerDir},
+    {"rc", KeyEffect::kCompilerDir},
+    {"cons", KeyEffect::kConsoleApp},
+    {"gui", KeyEffect::kGuiApp},
+    {"lib", KeyEffect::kLibDir},
+    {"inc", KeyEffect::kIncDir},
+    {"icon", KeyEffect::kIconFile},
+    {"file", KeyEffect::kSourceFile},
+    {"source", KeyEffect::kSourceFile},
+}};
+
+namespace key_table_detail {
+
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+constexpr bool StartsWithKey(std::string_view line, std::string_view key) {
+  if (line.size() < key.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    if (LowerAscii(line[i]) != key[i]) return false;
+  return true;
+}
+
+// Most lines start with none of the keys' letters; they are told at once.
+inline constexpr std::array<bool, 256> kFirstLetters = [] {
+  std::array<bool, 256> letters{};
+  for (const auto& [key, effect] : kKeyTable) {
+    letters[static_cast<unsigned char>(key[0])] = true;
+    letters[static_cast<unsigned char>(key[0] - 'a' + 'A')] = true;
+  }
+  return letters;
+}();
+
+}  // namespace key_table_detail
+
 // The row whose key is a prefix of the line, A to Z folded to a to z.
-KeyEffect MatchKey(std::string_view line);
+constexpr KeyEffect MatchKey(std::string_view line) {
+  if (line.empty() || !key_table_detail::kFirstLetters[static_cast<unsigned char>(line[0])])
+    return KeyEffect::kIgnored;
+  for (const auto& [key, effect] : kKeyTable)
+    if (key_table_detail::StartsWithKey(line, key)) return effect;
+  return KeyEffect::kIgnored;
+}
 
 }  // namespace talvex

@@ -1,5 +1,7 @@
 #include "driver/makefile_reader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "driver/file_errors.h"
@@ -37,8 +39,9 @@ void CloseMakefile(Program& program, DosHandle handle) {
   program.end.EndProgram();
 }
 
-void ApplyLine(std::string_view currentLine, std::size_t equalsPos, BuildSettings& settings) {
-  switch (MatchKey(currentLine)) {
+void ApplyLine(KeyEffect effect, std::string_view currentLine, std::size_t equalsPos,
+               BuildSettings& settings) {
+  switch (effect) {
     case KeyEffect::kIgnored:
       break;
     case KeyEffect::kCompilerDir:
@@ -65,23 +68,38 @@ void ApplyLine(std::string_view currentLine, std::size_t equalsPos, BuildSetting
   }
 }
 
+// The line count as a single-precision real that grows by 1 a line: it
+// is exact up to 16,777,216 and stays there, since adding 1 to that value
+// rounds back to it. Counting in an integer keeps the loop fast.
+float LineNumber(std::uint64_t linesRead) {
+  constexpr std::uint64_t kLastExact = 16777216;
+  return static_cast<float>(std::min(linesRead, kLastExact));
+}
+
+// The 1-based position of the first "=", or 0.
+std::size_t FindEquals(std::string_view line) {
+  // Keys are short: the "=" of most lines stands near their start.
+  constexpr std::size_t kNear = 16;
+  for (std::size_t i = 0; i < line.size() && i < kNear; ++i)
+    if (line[i] == '=') return i + 1;
+  if (line.size() <= kNear) return 0;
+  const void* equals = std::memchr(line.data() + kNear, '=', line.size() - kNear);
+  return equals == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(equals) - line.data()) + 1;
+}
+
 }  // namespace
 
 void ReadMakefile(Program& program, const std::string& makefileName, BuildSettings& settings) {
   const DosHandle handle = OpenMakefile(program, makefileName);
   MakefileStream stream(program, handle);
-  // A single-precision count, as the report shows it: it stays at
-  // 16,777,216 once it gets there.
-  float lineNumber = 0;
-  while (!stream.AtEnd()) {
-    const std::string_view currentLine = stream.ReadLine();
-    lineNumber += 1;
-    const void* equals = std::memchr(currentLine.data(), '=', currentLine.size());
-    if (equals == nullptr) ReportMissingEquals(program, lineNumber);
-    const std::size_t equalsPos =
-        static_cast<std::size_t>(static_cast<const char*>(equals) - currentLine.data()) + 1;
-    ApplyLine(currentLine, equalsPos, settings);
-  }
+  std::uint64_t linesRead = 0;
+  stream.ForEachLine([&](std::string_view currentLine) {
+    ++linesRead;
+    const std::size_t equalsPos = FindEquals(currentLine);
+    if (equalsPos == 0) ReportMissingEquals(program, LineNumber(linesRead));
+    const KeyEffect effect = MatchKey(currentLine);
+    if (effect != KeyEffect::kIgnored) ApplyLine(effect, currentLine, equalsPos, settings);
+  });
   CloseMakefile(program, handle);
 }
 

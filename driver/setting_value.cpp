@@ -1,6 +1,6 @@
 #include "driver/setting_value.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace talvex {
 
@@ -10,7 +10,11 @@ std::string GetSettingValue(std::string_view currentLine, std::size_t equalsPos,
   value = first == std::string_view::npos ? std::string_view() : value.substr(first);
   value = value.substr(0, value.find_last_not_of(' ') + 1);
   std::string settingValue(value);
-  if (slashMode) std::replace(settingValue.begin(), settingValue.end(), '\\', '/');
+  if (slashMode) {
+    char* const end = settingValue.data() + settingValue.size();
+    for (char* at = settingValue.data(); (at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)))) != nullptr;)
+      *at++ = '/';
+  }
   return settingValue;
 }
 
