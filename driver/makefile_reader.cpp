@@ -70,7 +70,7 @@ void ApplyLine(KeyEffect effect, std::string_view currentLine, std::size_t equal
 
 // The line count as a single-precision real that grows by 1 a line: it
 // is exact up to 16,777,216 and stays there, since adding 1 to that value
-// rounds back to it. Counting in an integer keeps the loop fast.
+// rounds back to it.
 float LineNumber(std::uint64_t linesRead) {
   constexpr std::uint64_t kLastExact = 16777216;
   return static_cast<float>(std::min(linesRead, kLastExact));
@@ -92,9 +92,7 @@ std::size_t FindEquals(std::string_view line) {
 void ReadMakefile(Program& program, const std::string& makefileName, BuildSettings& settings) {
   const DosHandle handle = OpenMakefile(program, makefileName);
   MakefileStream stream(program, handle);
-  std::uint64_t linesRead = 0;
-  stream.ForEachLine([&](std::string_view currentLine) {
-    ++linesRead;
+  stream.ForEachLine([&](std::string_view currentLine, std::uint64_t linesRead) {
     const std::size_t equalsPos = FindEquals(currentLine);
     if (equalsPos == 0) ReportMissingEquals(program, LineNumber(linesRead));
     const KeyEffect effect = MatchKey(currentLine);

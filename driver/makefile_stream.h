@@ -22,14 +22,19 @@ class MakefileStream {
  public:
   MakefileStream(Program& program, DosHandle handle);
 
-  // Hands every line, without its line end, to `onLine`, from the first
-  // to the end of data; the view is valid during the call.
+  // Hands every line, without its line end, and its 1-based number to
+  // `onLine`, from the first to the end of data; the view is valid during
+  // the call. The count is kept here, in the loop, so it can stay in a
+  // register.
   template <class OnLine>
   void ForEachLine(OnLine&& onLine) {
+    std::uint64_t linesRead = 0;
     for (;;) {
-      position_ = ForEachPlainLine(position_, onLine);
+      const Progress progress = ForEachPlainLine({position_, linesRead}, onLine);
+      position_ = progress.position;
+      linesRead = progress.linesRead;
       if (AtEnd()) return;
-      onLine(ReadLineByteByByte());
+      onLine(ReadLineByteByByte(), ++linesRead);
     }
   }
 
@@ -103,13 +108,20 @@ class MakefileStream {
     return mask & (~std::uint64_t{0} << offset);
   }
 
+  struct Progress {
+    std::size_t position;
+    std::uint64_t linesRead;
+  };
+
   // Hands on the lines from `position` that are ordinary bytes ended by a
   // CR, with the byte after the CR in the buffer. Their ends are found a
   // block at a time, so one line's end does not wait on the last one's.
-  // Returns where the first other line begins.
+  // Stops where the first other line begins.
   template <class OnLine>
-  std::size_t ForEachPlainLine(std::size_t position, OnLine& onLine) {
+  Progress ForEachPlainLine(Progress progress, OnLine& onLine) {
     const char* data = buffer_.get();
+    std::size_t position = progress.position;
+    std::uint64_t linesRead = progress.linesRead;
     for (std::size_t block = position - position % kBlock; block + kBlock < filled_; block += kBlock) {
       const BlockMasks masks = Classify(data + block);
       if (masks.special == 0) {
@@ -122,16 +134,17 @@ class MakefileStream {
       while (special != 0) {
         const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(special));
         const std::size_t end = block + at;
-        if (((masks.carriageReturn >> at) & 1) == 0 || end - position > kMaxLineLength) return position;
+        if (((masks.carriageReturn >> at) & 1) == 0 || end - position > kMaxLineLength)
+          return {position, linesRead};
         special &= special - 1;  // the CR
         const bool lineFeed =
             at + 1 < kBlock ? ((masks.lineFeed >> (at + 1)) & 1) != 0 : data[end + 1] == kLineFeed;
         if (lineFeed) special &= special - 1;  // a LF in the next block is past `special`
-        onLine(std::string_view(data + position, end - position));
+        onLine(std::string_view(data + position, end - position), ++linesRead);
         position = end + 1 + (lineFeed ? 1 : 0);
       }
     }
-    return position;
+    return {position, linesRead};
   }
 
   // True when no byte is left before the end of data (a 0x1A ends it).

@@ -3,11 +3,11 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "driver/program.h"
+#include "termination/call_site.h"
 
 namespace talvex {
 
@@ -16,6 +16,6 @@ constexpr std::size_t kMaxTextLength = 32767;
 // Joins pieces into one text value; a result that would reach 32,768
 // bytes ends the run with "Illegal function call".
 std::string JoinText(Program& program, std::initializer_list<std::string_view> pieces,
-                     std::source_location where = std::source_location::current());
+                     CallSite where = CallSite::Current());
 
 }  // namespace talvex

@@ -20,14 +20,14 @@ std::uint16_t SegmentOf(std::string_view file) {
 
 }  // namespace
 
-std::string ErrorLocation(const std::source_location& where) {
+std::string ErrorLocation(const CallSite& where) {
   char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", SegmentOf(where.file_name()),
-                static_cast<unsigned>(where.line() & 0xFFFF));
+  std::snprintf(text, sizeof text, "%04X:%04X", SegmentOf(where.file),
+                static_cast<unsigned>(where.line & 0xFFFF));
   return text;
 }
 
-std::string FatalReport(int errorCode, const std::source_location& where) {
+std::string FatalReport(int errorCode, const CallSite& where) {
   std::string report = "\r\n";
   report += ErrorMessage(errorCode);
   report += " in ";

@@ -27,14 +27,14 @@ void ProgramEnd::EndProgram() {
   dos_.terminate(kNormalExit);
 }
 
-void ProgramEnd::RaiseFatalError(int errorCode, std::source_location where) {
+void ProgramEnd::RaiseFatalError(int errorCode, CallSite where) {
   dos_.writeConsole(FatalReport(errorCode, where));
   CloseOpenFiles();
   if (inputIsConsole_ && outputIsConsole_) WaitForKeyPrompt();
   dos_.terminate(kFatalExit);
 }
 
-void ProgramEnd::EndOnCriticalError(const DosStatus& status, std::source_location where) {
+void ProgramEnd::EndOnCriticalError(const DosStatus& status, CallSite where) {
   if (status.critical) RaiseFatalError(CriticalErrorCode(status), where);
 }
 

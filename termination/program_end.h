@@ -1,10 +1,10 @@
 // The two ends of a run: the normal end and the fatal error report.
 #pragma once
 
-#include <source_location>
 #include <vector>
 
 #include "platform/dos.h"
+#include "termination/call_site.h"
 
 namespace talvex {
 
@@ -21,12 +21,12 @@ class ProgramEnd {
   // Writes the report, closes every open file, waits for a key when both
   // standard handles are the console, and exits with status 255.
   [[noreturn]] void RaiseFatalError(
-      int errorCode, std::source_location where = std::source_location::current());
+      int errorCode, CallSite where = CallSite::Current());
 
   // The critical-error handler: a hardware fault ends the run with its
   // message, whatever operation met it.
   void EndOnCriticalError(const DosStatus& status,
-                          std::source_location where = std::source_location::current());
+                          CallSite where = CallSite::Current());
 
   // The files the ends must close.
   void FileOpened(DosHandle handle);

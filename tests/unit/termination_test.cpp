@@ -9,15 +9,15 @@ namespace talvex::testing {
 namespace {
 
 TEST(FatalReportTest, IsAnEmptyLineThenTheReportLine) {
-  const std::source_location here = std::source_location::current();
+  const CallSite here = CallSite::Current();
   const std::string report = FatalReport(error_code::kBadFileName, here);
   EXPECT_EQ(report, "\r\nBad file name in module TALVEX   at address " + ErrorLocation(here) + "\r\n");
   EXPECT_TRUE(std::regex_match(ErrorLocation(here), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")));
 }
 
 TEST(FatalReportTest, LocationTellsFailingCallsApart) {
-  const std::source_location first = std::source_location::current();
-  const std::source_location second = std::source_location::current();
+  const CallSite first = CallSite::Current();
+  const CallSite second = CallSite::Current();
   EXPECT_NE(ErrorLocation(first), ErrorLocation(second));
   EXPECT_EQ(ErrorLocation(first), ErrorLocation(first));
 }
