@@ -40,7 +40,7 @@ class MakefileStream {
 
  private:
   // Room for the longest line and a large read behind it.
-  static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kBufferSize = 64 * 1024;
   static constexpr std::size_t kReadAlignment = 64;
   static constexpr std::size_t kBlock = 64;
   static constexpr char kCarriageReturn = '\r';
