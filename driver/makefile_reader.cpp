@@ -76,24 +76,12 @@ float LineNumber(std::uint64_t linesRead) {
   return static_cast<float>(std::min(linesRead, kLastExact));
 }
 
-// The 1-based position of the first "=", or 0.
-std::size_t FindEquals(std::string_view line) {
-  // Keys are short: the "=" of most lines stands near their start.
-  constexpr std::size_t kNear = 16;
-  for (std::size_t i = 0; i < line.size() && i < kNear; ++i)
-    if (line[i] == '=') return i + 1;
-  if (line.size() <= kNear) return 0;
-  const void* equals = std::memchr(line.data() + kNear, '=', line.size() - kNear);
-  return equals == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(equals) - line.data()) + 1;
-}
-
 }  // namespace
 
 void ReadMakefile(Program& program, const std::string& makefileName, BuildSettings& settings) {
   const DosHandle handle = OpenMakefile(program, makefileName);
   MakefileStream stream(program, handle);
-  stream.ForEachLine([&](std::string_view currentLine, std::uint64_t linesRead) {
-    const std::size_t equalsPos = FindEquals(currentLine);
+  stream.ForEachLine([&](std::string_view currentLine, std::uint64_t linesRead, std::size_t equalsPos) {
     if (equalsPos == 0) ReportMissingEquals(program, LineNumber(linesRead));
     const KeyEffect effect = MatchKey(currentLine);
     if (effect != KeyEffect::kIgnored) ApplyLine(effect, currentLine, equalsPos, settings);

@@ -7,7 +7,7 @@
 
 namespace talvex {
 MakefileStream::MakefileStream(Program& program, DosHandle handle)
-    : program_(program), handle_(handle), buffer_(new (std::align_val_t{kReadAlignment}) char[kBufferSize]) {}
+    : program_(program), handle_(handle), buffer_(new (std::align_val_t{kReadAlignment}) char[kBufferSize]()) {}
 
 std::string_view MakefileStream::ReadLineByteByByte() {
   lineBegin_ = lineEnd_ = position_;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -22,10 +23,10 @@ class MakefileStream {
  public:
   MakefileStream(Program& program, DosHandle handle);
 
-  // Hands every line, without its line end, and its 1-based number to
-  // `onLine`, from the first to the end of data; the view is valid during
-  // the call. The count is kept here, in the loop, so it can stay in a
-  // register.
+  // Hands every line (without its line end), its 1-based number and the
+  // 1-based position of its first "=" (0 when it has none) to `onLine`,
+  // from the first line to the end of data; the view is valid during the
+  // call. Both numbers come from the scan, which sees every byte anyway.
   template <class OnLine>
   void ForEachLine(OnLine&& onLine) {
     std::uint64_t linesRead = 0;
@@ -34,13 +35,14 @@ class MakefileStream {
       position_ = progress.position;
       linesRead = progress.linesRead;
       if (AtEnd()) return;
-      onLine(ReadLineByteByByte(), ++linesRead);
+      const std::string_view line = ReadLineByteByByte();
+      onLine(line, ++linesRead, FindEquals(line));
     }
   }
 
  private:
   // Room for the longest line and a large read behind it.
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = 128 * 1024;
   static constexpr std::size_t kReadAlignment = 64;
   static constexpr std::size_t kBlock = 64;
   static constexpr char kCarriageReturn = '\r';
@@ -71,7 +73,14 @@ class MakefileStream {
     std::uint64_t special = 0;  // bit i: byte i is a CR, LF, NUL or 0x1A
     std::uint64_t carriageReturn = 0;
     std::uint64_t lineFeed = 0;
+    std::uint64_t equals = 0;
   };
+
+  // The 1-based position of the first "=", or 0.
+  static std::size_t FindEquals(std::string_view line) {
+    const void* equals = std::memchr(line.data(), '=', line.size());
+    return equals == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(equals) - line.data()) + 1;
+  }
 
   static BlockMasks Classify(const char* block) {
     BlockMasks masks;
@@ -83,6 +92,7 @@ class MakefileStream {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
       const __m128i isCr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCarriageReturn));
       const __m128i isLf = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kLineFeed));
+      masks.equals |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
       const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfData)));
       masks.carriageReturn |= bits(isCr) << i;
@@ -94,6 +104,7 @@ class MakefileStream {
       const std::uint64_t bit = std::uint64_t{1} << i;
       if (block[i] == kCarriageReturn) masks.carriageReturn |= bit;
       if (block[i] == kLineFeed) masks.lineFeed |= bit;
+      if (block[i] == '=') masks.equals |= bit;
       if (IsSpecial(block[i])) masks.special |= bit;
     }
 #endif
@@ -140,7 +151,16 @@ class MakefileStream {
         const bool lineFeed =
             at + 1 < kBlock ? ((masks.lineFeed >> (at + 1)) & 1) != 0 : data[end + 1] == kLineFeed;
         if (lineFeed) special &= special - 1;  // a LF in the next block is past `special`
-        onLine(std::string_view(data + position, end - position), ++linesRead);
+        const std::string_view line(data + position, end - position);
+        std::size_t equalsPos;
+        if (position >= block) {
+          const std::uint64_t before = FromOffset(masks.equals, static_cast<std::ptrdiff_t>(position - block)) &
+                                       ((std::uint64_t{1} << at) - 1);
+          equalsPos = before == 0 ? 0 : block + static_cast<std::size_t>(__builtin_ctzll(before)) - position + 1;
+        } else {  // begun in an earlier block: only the part in this one is in the masks
+          equalsPos = FindEquals(line);
+        }
+        onLine(line, ++linesRead, equalsPos);
         position = end + 1 + (lineFeed ? 1 : 0);
       }
     }
