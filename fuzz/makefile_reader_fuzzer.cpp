@@ -1,0 +1,60 @@
+// Any bytes as the makefile: the reader ends as the literal reading of the
+// rules says, with the same settings or the same report.
+#include <cstdlib>
+#include <string>
+
+#include "driver/makefile_reader.h"
+#include "driver/number_form.h"
+#include "fuzz/reference_reader.h"
+#include "tests/support/in_memory_run.h"
+
+using namespace talvex;
+using talvex::testing::MemoryDos;
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool NoBackslash(const std::string& value) { return value.find('\\') == std::string::npos; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  MemoryDos dos;
+  dos.directories[2] = "WORK";
+  dos.AddFile("C:\\WORK\\P.MAK", bytes);
+  const BuildSettings start{"C:\\WORK", "", "", "", "", ""};
+  BuildSettings settings = start;
+  const testing::RunOutcome outcome =
+      testing::RunInMemory(dos, [&](Program& program) { ReadMakefile(program, "P.MAK", settings); });
+  const fuzz::ReferenceOutcome expected = fuzz::ReferenceRead(bytes, start);
+  Check(dos.OpenHandles() == 0 || outcome.ended);
+  switch (expected.end) {
+    case fuzz::ReferenceOutcome::End::kRead:
+      Check(!outcome.ended);
+      Check(settings.compilerDir == expected.settings.compilerDir);
+      Check(settings.libDir == expected.settings.libDir && NoBackslash(settings.libDir));
+      Check(settings.incDir == expected.settings.incDir && NoBackslash(settings.incDir));
+      Check(settings.iconFile == expected.settings.iconFile && NoBackslash(settings.iconFile));
+      Check(settings.sourceFile == expected.settings.sourceFile && NoBackslash(settings.sourceFile));
+      Check(settings.appTypeOption == expected.settings.appTypeOption);
+      for (const std::string* value : {&settings.compilerDir, &settings.libDir, &settings.incDir,
+                                       &settings.iconFile, &settings.sourceFile})
+        Check(value->size() <= 32765 && (value == &settings.compilerDir || value->size() <= bytes.size()));
+      break;
+    case fuzz::ReferenceOutcome::End::kMissingEquals: {
+      Check(outcome.ended && outcome.exitStatus == 0);
+      const float lineNumber = static_cast<float>(std::min<std::uint64_t>(expected.line, 16777216));
+      Check(dos.console == "ERROR! \r\n '=' missing in line" + NumberForm(lineNumber) + "\r\n");
+      break;
+    }
+    case fuzz::ReferenceOutcome::End::kLineTooLong:
+      Check(outcome.ended && outcome.exitStatus == 255);
+      Check(testing::WithoutErrorLocation(dos.console) == testing::Report("Illegal function call"));
+      break;
+  }
+  return 0;
+}
