@@ -15,7 +15,7 @@ class CompileTest : public ::testing::Test {
     dir.Write("PROJ.MAK", makefile);
     environment.push_back("TALVEX_RECORD=" + (records / "run").string());
     if (withShell) environment.push_back("COMSPEC=" + (shellDir / "shell").string());
-    return RunTalvex({{"proj.mak"}, dir.path(), environment, fileSizeLimit, {}});
+    return RunTalvex({{"proj.mak"}, dir.path(), environment, fileSizeLimit});
   }
   std::string Record(const std::string& what) const { return records.Read("run." + what); }
   bool Recorded(const std::string& what) const { return fs::exists(records / ("run." + what)); }

@@ -16,7 +16,7 @@ const char kProbeReport[] = "ERROR! \r\n '=' missing in line 2 \r\n";
 class StartUpTest : public ::testing::Test {
  protected:
   RunResult Run(std::vector<std::string> arguments, const fs::path& directory = {}) {
-    return RunTalvex({std::move(arguments), directory.empty() ? dir.path() : directory, {}, {}, {}});
+    return RunTalvex({std::move(arguments), directory.empty() ? dir.path() : directory, {}, {}});
   }
   void SetDosAttributes(const std::string& name, const char* value) {
     ASSERT_EQ(setxattr((dir / name).c_str(), "user.DOSATTRIB", value, strlen(value), 0), 0);
@@ -43,13 +43,10 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
   dir.Write("sub/inner.mak", kProbeMakefile);
   const Case cases[] = {
       {{}, "Usage:  TALVEX <makefilename>", 0},
-      {{"   "}, "Usage:  TALVEX <makefilename>", 0},
       {{"nofile.mak"}, "\"NOFILE.MAK\" does not exist", 0},
-      {{"nofile.mak  "}, "\"NOFILE.MAK  \" does not exist", 0},
       {{"a.mak", "extra"}, "\"A.MAK EXTRA\" does not exist", 0},
       {{"proj.mak"}, kProbeReport, 0},
       {{"PROJ.MAK"}, kProbeReport, 0},
-      {{"proj.mak  "}, kProbeReport, 0},
       {{"proj.makefile"}, kProbeReport, 0},
       {{"hidden.mak"}, "\"HIDDEN.MAK\" does not exist", 0},
       {{"system.mak"}, "\"SYSTEM.MAK\" does not exist", 0},
@@ -73,6 +70,24 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
   }
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"Proj.Mak", "both.mak", "hidden.mak", "readonly.mak",
                                                   "sub", "system.mak"}));
+}
+
+// Blanks at the end of the tail stay in the name but not in the path.
+TEST_F(StartUpTest, BlanksInTheTail) {
+#if defined(TALVEX_LAUNCHER)
+  GTEST_SKIP() << "Wine quotes an argument that holds blanks when it makes the Windows command line";
+#endif
+  dir.Write("PROJ.MAK", kProbeMakefile);
+  const Case cases[] = {
+      {{"   "}, "Usage:  TALVEX <makefilename>", 0},
+      {{"nofile.mak  "}, "\"NOFILE.MAK  \" does not exist", 0},
+      {{"proj.mak  "}, kProbeReport, 0},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = Run(c.arguments);
+    EXPECT_EQ(result.output, c.output) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+  }
 }
 
 TEST_F(StartUpTest, LongNamesAreReadAsTheir8Dot3Form) {

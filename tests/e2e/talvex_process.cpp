@@ -13,7 +13,7 @@
 namespace talvex::e2e {
 
 TempDir::TempDir() {
-  char pattern[] = "/tmp/talvex-e2e-XXXXXX";
+  char pattern[] = "/tmp/tvXXXXXX";  // an 8.3 name, which every host shows as it is
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
@@ -52,11 +52,25 @@ std::string TempDir::DosPath() const {
 }
 
 RunResult RunTalvex(const RunOptions& options) {
+  std::vector<std::string> arguments{TALVEX_BINARY};
+#if defined(TALVEX_LAUNCHER)
+  arguments.insert(arguments.begin(), TALVEX_LAUNCHER);
+#endif
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  return RunProcess(arguments, options);
+}
+
+RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& options) {
   int output[2];
   if (pipe(output) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> arguments{TALVEX_BINARY};
-  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> arguments = command;
   std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
+#if defined(TALVEX_LAUNCHER)
+  // Under Wine, in the prefix the suite was started with.
+  for (const char* name : {"WINEPREFIX", "HOME"})
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  environment.push_back("WINEDEBUG=-all");
+#endif
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   const pid_t child = fork();
   if (child == 0) {
@@ -71,16 +85,12 @@ RunResult RunTalvex(const RunOptions& options) {
       const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (options.descriptorLimit) {
-      const rlimit limit{*options.descriptorLimit, *options.descriptorLimit};
-      setrlimit(RLIMIT_NOFILE, &limit);
-    }
     std::vector<char*> argv, envp;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
-    execve(argv[0], argv.data(), envp.data());
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(output[1]);

@@ -39,7 +39,6 @@ struct RunOptions {
   fs::path directory;
   std::vector<std::string> environment;  // added to PATH=/usr/bin:/bin
   std::optional<rlim_t> fileSizeLimit;
-  std::optional<rlim_t> descriptorLimit;
 };
 
 struct RunResult {
@@ -48,6 +47,8 @@ struct RunResult {
 };
 
 RunResult RunTalvex(const RunOptions& options);
+// Any command, with the options' directory, environment and limits.
+RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& options);
 
 // Installs a fixture script under a name, executable.
 void InstallFixture(const std::string& fixture, const fs::path& destination);

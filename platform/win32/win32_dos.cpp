@@ -1,0 +1,261 @@
+#include "platform/win32/win32_dos.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos_pattern.h"
+#include "platform/win32/key_wait.h"
+#include "platform/win32/win32_errors.h"
+
+namespace talvex {
+namespace {
+
+// DOS passes at most 126 bytes of command tail.
+constexpr std::size_t kMaxCommandTail = 126;
+constexpr DosHandle kFirstHandle = 5;
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
+  return text;
+}
+
+DosStatus LastError(Win32Operation operation = Win32Operation::kOther) {
+  return DosStatusFromWin32(GetLastError(), operation);
+}
+
+template <class T>
+DosResult<T> Failed(DosStatus status) {
+  return {status, T{}};
+}
+
+// Refuses writing to a read-only file as Windows does, for an
+// administrator too (Wine lets root write).
+bool IsReadOnlyFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Ctrl-C and Ctrl-Break reach the shell and what it runs, not TALVEX.
+BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+}  // namespace
+
+Win32Dos::Win32Dos() = default;
+
+std::string Win32Dos::commandTail() {
+  // The raw command line after the program's own name.
+  const char* line = GetCommandLineA();
+  if (*line == '"') {
+    ++line;
+    while (*line != '\0' && *line != '"') ++line;
+    if (*line == '"') ++line;
+  } else {
+    while (*line != '\0' && *line != ' ' && *line != '\t') ++line;
+  }
+  std::string tail(line);
+  if (tail.size() > kMaxCommandTail) tail.resize(kMaxCommandTail);
+  return tail + '\r';
+}
+
+std::vector<std::string> Win32Dos::environment() {
+  // Names in upper case, as DOS keeps them; Windows' own "=C:" entries are
+  // no variables.
+  std::vector<std::string> entries;
+  char* block = GetEnvironmentStringsA();
+  for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
+    if (*entry == '=') continue;
+    std::string text(entry);
+    const std::size_t equals = text.find('=');
+    entries.push_back(Upper(text.substr(0, equals)) + text.substr(std::min(equals, text.size())));
+  }
+  FreeEnvironmentStringsA(block);
+  return entries;
+}
+
+int Win32Dos::currentDrive() {
+  char directory[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryA(MAX_PATH, directory);
+  if (length >= 2 && directory[1] == ':') return UpperAscii(directory[0]) - 'A';
+  return 'C' - 'A';  // a network directory has no drive
+}
+
+DosStatus Win32Dos::checkDrive(int drive) {
+  if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
+  const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
+  const UINT type = GetDriveTypeA(root);
+  if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) return DosStatus::Failure(dos_error::kInvalidDrive);
+  DWORD sectors, bytes, free, total;
+  if (!GetDiskFreeSpaceA(root, &sectors, &bytes, &free, &total)) return LastError();
+  return DosStatus::Success();
+}
+
+DosResult<std::string> Win32Dos::currentDirectory(int drive) {
+  if (drive < 0 || drive >= 26) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  const char spec[] = {static_cast<char>('A' + drive), ':', '\0'};
+  char full[MAX_PATH];
+  DWORD length = GetFullPathNameA(spec, MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  char shortPath[MAX_PATH];
+  length = GetShortPathNameA(full, shortPath, MAX_PATH);
+  std::string directory = length > 0 && length < MAX_PATH ? shortPath : full;
+  directory.erase(0, 3);  // "X:\"
+  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  return {DosStatus::Success(), directory};
+}
+
+DosResult<std::string> Win32Dos::findFirst(std::string_view pattern, std::uint8_t attributes, FindState& state) {
+  const std::size_t split = pattern.find_last_of("\\/:") + 1;
+  const std::string directory(pattern.substr(0, split));
+  const std::string_view namePattern = pattern.substr(split);
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return Failed<std::string>(LastError());
+  constexpr DWORD kOnRequest = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+  std::vector<std::string> matches;
+  do {
+    // Matched on the 8.3 name: the short name, or the name itself when it is one.
+    const std::string name = entry.cAlternateFileName[0] != '\0' ? entry.cAlternateFileName : entry.cFileName;
+    if (!IsValidShortName(name) || !MatchesDosPattern(namePattern, name)) continue;
+    if (entry.dwFileAttributes & kOnRequest & ~static_cast<DWORD>(attributes)) continue;
+    matches.push_back(Upper(name));
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  if (matches.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
+  state.pending.assign(matches.rbegin(), matches.rend());
+  return findNext(state);
+}
+
+DosResult<std::string> Win32Dos::findNext(FindState& state) {
+  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
+  std::string name = std::move(state.pending.back());
+  state.pending.pop_back();
+  return {DosStatus::Success(), name};
+}
+
+DosResult<DosHandle> Win32Dos::Adopt(void* handle) {
+  const auto free = std::find(handles_.begin(), handles_.end(), nullptr);
+  const std::size_t slot = static_cast<std::size_t>(free - handles_.begin());
+  if (free == handles_.end())
+    handles_.push_back(handle);
+  else
+    *free = handle;
+  return {DosStatus::Success(), kFirstHandle + static_cast<DosHandle>(slot)};
+}
+
+void* Win32Dos::Native(DosHandle handle) const {
+  const std::size_t slot = static_cast<std::size_t>(handle - kFirstHandle);
+  return slot < handles_.size() ? handles_[slot] : INVALID_HANDLE_VALUE;
+}
+
+DosResult<DosHandle> Win32Dos::open(std::string_view path, OpenAccess access) {
+  // Shared as DOS compatibility mode shares: readers alongside, one writer.
+  const bool reading = access == OpenAccess::kReadOnly;
+  if (!reading && IsReadOnlyFile(std::string(path))) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  const HANDLE file = CreateFileA(std::string(path).c_str(), reading ? GENERIC_READ : GENERIC_WRITE,
+                                  reading ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError());
+  return Adopt(file);
+}
+
+DosResult<DosHandle> Win32Dos::create(std::string_view path) {
+  if (IsReadOnlyFile(std::string(path))) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError(Win32Operation::kCreate));
+  return Adopt(file);
+}
+
+DosResult<std::size_t> Win32Dos::read(DosHandle handle, char* buffer, std::size_t size) {
+  DWORD count = 0;
+  if (!ReadFile(Native(handle), buffer, static_cast<DWORD>(size), &count, nullptr))
+    return Failed<std::size_t>(LastError());
+  return {DosStatus::Success(), count};
+}
+
+DosResult<std::size_t> Win32Dos::write(DosHandle handle, std::string_view bytes) {
+  if (bytes.empty()) {
+    if (!SetEndOfFile(Native(handle))) return Failed<std::size_t>(LastError());
+    return {DosStatus::Success(), 0};
+  }
+  DWORD count = 0;
+  if (!WriteFile(Native(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr)) {
+    const DWORD error = GetLastError();
+    // The disk took what it could: the caller sees the short count.
+    if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL)
+      return Failed<std::size_t>(DosStatusFromWin32(error));
+  }
+  return {DosStatus::Success(), count};
+}
+
+DosResult<std::uint32_t> Win32Dos::seekToEnd(DosHandle handle) {
+  LARGE_INTEGER position;
+  if (!SetFilePointerEx(Native(handle), LARGE_INTEGER{}, &position, FILE_END))
+    return Failed<std::uint32_t>(LastError());
+  return {DosStatus::Success(), static_cast<std::uint32_t>(position.QuadPart)};
+}
+
+DosStatus Win32Dos::close(DosHandle handle) {
+  const std::size_t slot = static_cast<std::size_t>(handle - kFirstHandle);
+  if (slot >= handles_.size() || handles_[slot] == nullptr) return DosStatus::Failure(6);  // invalid handle
+  const BOOL closed = CloseHandle(handles_[slot]);
+  handles_[slot] = nullptr;
+  return closed ? DosStatus::Success() : LastError();
+}
+
+DosStatus Win32Dos::remove(std::string_view path) {
+  if (IsReadOnlyFile(std::string(path))) return DosStatus::Failure(dos_error::kAccessDenied);
+  return DeleteFileA(std::string(path).c_str()) ? DosStatus::Success() : LastError();
+}
+
+bool Win32Dos::isConsole(StandardHandle handle) {
+  // GetFileType alone takes NUL for a console.
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(handle == StandardHandle::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE),
+                        &mode) != 0;
+}
+
+void Win32Dos::writeConsole(std::string_view bytes) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    DWORD count = 0;
+    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr) || count == 0)
+      return;  // a console that takes nothing loses the text, as on DOS
+    bytes.remove_prefix(count);
+  }
+}
+
+void Win32Dos::waitForKey() { WaitForKeyOnConsole(); }
+
+DosStatus Win32Dos::execute(std::string_view program, std::string_view commandTail) {
+  const std::string application(program);
+  std::string commandLine = "\"" + application + "\" " + std::string(commandTail);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  SetConsoleCtrlHandler(IgnoreBreak, TRUE);
+  const BOOL started = CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &startup, &process);
+  const DosStatus status = started ? DosStatus::Success() : LastError();
+  if (started) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  SetConsoleCtrlHandler(IgnoreBreak, FALSE);
+  return status;
+}
+
+void Win32Dos::endProcess(int exitStatus) { std::exit(exitStatus); }
+
+}  // namespace talvex

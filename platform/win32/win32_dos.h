@@ -1,0 +1,45 @@
+// DOS on Windows: drives, directories and attributes are Windows' own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace talvex {
+
+class Win32Dos : public Dos {
+ public:
+  Win32Dos();
+
+  std::string commandTail() override;
+  std::vector<std::string> environment() override;
+  int currentDrive() override;
+  DosStatus checkDrive(int drive) override;
+  DosResult<std::string> currentDirectory(int drive) override;
+  DosResult<std::string> findFirst(std::string_view pattern, std::uint8_t attributes,
+                                   FindState& state) override;
+  DosResult<std::string> findNext(FindState& state) override;
+  DosResult<DosHandle> open(std::string_view path, OpenAccess access) override;
+  DosResult<DosHandle> create(std::string_view path) override;
+  DosResult<std::size_t> read(DosHandle handle, char* buffer, std::size_t size) override;
+  DosResult<std::size_t> write(DosHandle handle, std::string_view bytes) override;
+  DosResult<std::uint32_t> seekToEnd(DosHandle handle) override;
+  DosStatus close(DosHandle handle) override;
+  DosStatus remove(std::string_view path) override;
+  bool isConsole(StandardHandle handle) override;
+  void writeConsole(std::string_view bytes) override;
+  void waitForKey() override;
+  DosStatus execute(std::string_view program, std::string_view commandTail) override;
+
+ protected:
+  void endProcess(int exitStatus) override;
+
+ private:
+  DosResult<DosHandle> Adopt(void* handle);
+  void* Native(DosHandle handle) const;
+
+  std::vector<void*> handles_;  // DOS handle 5 is the first entry
+};
+
+}  // namespace talvex

@@ -1,0 +1,77 @@
+// talvex.exe under Wine: Wine's own cmd runs make.bat, and a stand-in
+// RC.BAT records the arguments it receives.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/talvex_process.h"
+
+namespace talvex::e2e {
+namespace {
+
+// Records its arguments beside itself, then does what its name says.
+const char kRecordingCompiler[] = "@echo off\r\necho %*> args.txt\r\n";
+
+class WineCompileTest : public ::testing::Test {
+ protected:
+  RunResult Run(const std::string& makefile, std::vector<std::string> environment = {}) {
+    dir.Write("PROJ.MAK", makefile);
+    return RunTalvex({{"proj.mak"}, dir.path(), std::move(environment), {}});
+  }
+  TempDir dir;
+};
+
+TEST_F(WineCompileTest, CmdRunsTheLineAndMakeBatIsDeleted) {
+  dir.Write("RC.BAT", kRecordingCompiler);
+  const RunResult result = Run("gui=1\r\nicon=app.ico\r\nfile=main.src\r\n");
+  EXPECT_EQ(result.output.substr(0, std::string(kBanner).size()), kBanner);
+  EXPECT_EQ(result.exitStatus, 0);
+  const std::string here = dir.DosPath();
+  EXPECT_EQ(dir.Read("args.txt"),
+            "-L\"" + here + "\" -I\"" + here + "\" -GUI -g\"app.ico\" main.src\r\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC.BAT", "args.txt"}));
+}
+
+TEST_F(WineCompileTest, ExistingLongerMakeBatIsCutToTheNewLine) {
+  dir.Write("RC.BAT", "@echo off\r\ncopy make.bat seen.bat > nul\r\n");
+  dir.Write("make.bat", std::string(3000, 'o'));
+  Run("file=a.c\r\n");
+  const std::string here = dir.DosPath();
+  EXPECT_EQ(dir.Read("seen.bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
+}
+
+TEST_F(WineCompileTest, NoSourceWritesNoMakeBat) {
+  const RunResult result = Run("gui=1\r\n");
+  EXPECT_EQ(result.output, "Error!\r\n No Source File Given\r\n");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
+}
+
+TEST_F(WineCompileTest, ReadOnlyMakeBatKeepsItsContents) {
+  dir.Write("make.bat", "old\r\n", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const RunResult result = Run("file=a.c\r\n");
+  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(dir.Read("make.bat"), "old\r\n");
+}
+
+TEST_F(WineCompileTest, MakeBatDeletedByTheCompiler) {
+  dir.Write("RC.BAT", "@del make.bat\r\n");
+  const RunResult result = Run("file=a.c\r\n");
+  EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report("File not found"))) << result.output;
+  EXPECT_EQ(result.exitStatus, 255);
+}
+
+TEST_F(WineCompileTest, ComspecNamingNoFileLeavesMakeBat) {
+  // Wine sets COMSPEC itself; cmd sets it for what it starts.
+  dir.Write("PROJ.MAK", "file=a.c\r\n");
+  std::string talvex = "Z:" + std::string(TALVEX_BINARY);
+  std::replace(talvex.begin(), talvex.end(), '/', '\\');
+  dir.Write("GO.BAT", "@set COMSPEC=Z:\\no\\such\\shell.exe\r\n@" + talvex + " proj.mak\r\n");
+  const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {{}, dir.path(), {}, {}});
+  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"GO.BAT", "MAKE.BAT", "PROJ.MAK"}));
+}
+
+}  // namespace
+}  // namespace talvex::e2e
