@@ -1,6 +1,7 @@
 #include "driver/command_line.h"
 
 #include "driver/file_names.h"
+#include "platform/ascii.h"
 
 namespace talvex {
 
@@ -9,8 +10,7 @@ std::string ReadCommandTail(Dos& dos) {
   std::string name;
   std::size_t i = tail.find_first_not_of(' ');
   for (; i < tail.size() && tail[i] != '\r' && tail[i] != '\0'; ++i) {
-    const char c = tail[i];
-    name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    name += UpperAscii(tail[i]);
   }
   return name;
 }

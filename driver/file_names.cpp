@@ -1,6 +1,7 @@
 #include "driver/file_names.h"
 
 #include "termination/error_messages.h"
+#include "platform/ascii.h"
 
 namespace talvex {
 namespace {
@@ -11,8 +12,6 @@ constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|";
 constexpr std::string_view kMatchEverything = "*.*";
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Builds the path one part at a time, refusing what DOS refuses.
 class PathBuilder {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ascii.h"
+
 namespace talvex {
 
 enum class KeyEffect {
@@ -31,8 +33,6 @@ inline constexpr std::array<std::pair<std::string_view, KeyEffect>, 9> kKeyTable
 }};
 
 namespace key_table_detail {
-
-constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 constexpr bool StartsWithKey(std::string_view line, std::string_view key) {
   if (line.size() < key.size()) return false;

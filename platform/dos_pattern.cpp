@@ -2,14 +2,14 @@
 
 #include <array>
 
+#include "platform/ascii.h"
+
 namespace talvex {
 namespace {
 
 constexpr std::size_t kBaseLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 using FcbName = std::array<char, kBaseLength + kExtensionLength>;
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsShortNameCharacter(char c) {
   if (static_cast<unsigned char>(c) <= 0x20) return false;

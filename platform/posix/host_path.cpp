@@ -10,13 +10,12 @@
 
 #include "platform/dos_pattern.h"
 #include "platform/posix/host_errors.h"
+#include "platform/ascii.h"
 
 namespace talvex {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&

@@ -15,6 +15,7 @@
 #include "platform/posix/host_errors.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/key_wait.h"
+#include "platform/ascii.h"
 
 extern char** environ;
 
@@ -26,8 +27,6 @@ constexpr std::size_t kMaxCommandTail = 126;
 constexpr int kChildSignals[] = {SIGINT, SIGQUIT, SIGXFSZ};
 
 bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The root of Z: holds no COMMAND.COM on a Unix host; the built-in
 // interpreter answers to that name.
@@ -209,7 +208,7 @@ DosResult<DosHandle> PosixDos::create(std::string_view path) {
     // A name DOS makes shows in lower case, as short FAT names do.
     std::string name = mapped.lastPart;
     std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+                   LowerAscii);
     hostPath = mapped.directory + (mapped.directory.ends_with('/') ? "" : "/") + name;
   } else if (!mapped.status.ok()) {
     result.status = mapped.status;

@@ -9,6 +9,7 @@
 #include "platform/dos_pattern.h"
 #include "platform/win32/key_wait.h"
 #include "platform/win32/win32_errors.h"
+#include "platform/ascii.h"
 
 namespace talvex {
 namespace {
@@ -16,8 +17,6 @@ namespace {
 // DOS passes at most 126 bytes of command tail.
 constexpr std::size_t kMaxCommandTail = 126;
 constexpr DosHandle kFirstHandle = 5;
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), UpperAscii);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/dos_pattern.h"
 
 namespace talvex::testing {
@@ -21,8 +22,7 @@ DosResult<T> Failed(DosStatus status) {
 std::string NormalPath(std::string_view path) {
   std::string normal(path);
   for (char& c : normal) {
-    if (c == '/') c = '\\';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = c == '/' ? '\\' : UpperAscii(c);
   }
   if (normal.size() > 3 && normal.back() == '\\') normal.pop_back();
   return normal;
