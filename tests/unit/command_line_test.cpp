@@ -1,7 +1,10 @@
 #include "driver/command_line.h"
 
+#include <new>
+
 #include <gtest/gtest.h>
 
+#include "driver/build_driver.h"
 #include "tests/support/in_memory_run.h"
 
 namespace talvex::testing {
@@ -75,6 +78,25 @@ TEST_F(StartUpChecksTest, BadNameEndsBeforeAnySettingIsSet) {
   EXPECT_EQ(outcome.exitStatus, 255);
   EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Bad file name"));
   EXPECT_EQ(settings.compilerDir, "old");
+}
+
+}  // namespace
+}  // namespace talvex::testing
+
+namespace talvex::testing {
+namespace {
+
+// A DOS whose command tail cannot be had for lack of memory.
+class NoMemoryDos : public MemoryDos {
+ public:
+  std::string commandTail() override { throw std::bad_alloc(); }
+};
+
+TEST(BuildDriverTest, NoMemoryForTextIsOutOfStringSpace) {
+  NoMemoryDos dos;
+  const RunOutcome outcome = RunInMemory(dos, [](Program& program) { RunBuildDriver(program); });
+  EXPECT_EQ(outcome.exitStatus, 255);
+  EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Out of string space"));
 }
 
 }  // namespace
