@@ -96,9 +96,9 @@ DosStatus Win32Dos::checkDrive(int drive) {
 
 DosResult<std::string> Win32Dos::currentDirectory(int drive) {
   if (drive < 0 || drive >= 26) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-  const char spec[] = {static_cast<char>('A' + drive), ':', '\0'};
+  const char driveOnly[] = {static_cast<char>('A' + drive), ':', '\0'};
   char full[MAX_PATH];
-  DWORD length = GetFullPathNameA(spec, MAX_PATH, full, nullptr);
+  DWORD length = GetFullPathNameA(driveOnly, MAX_PATH, full, nullptr);
   if (length == 0 || length >= MAX_PATH) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   char shortPath[MAX_PATH];
   length = GetShortPathNameA(full, shortPath, MAX_PATH);
