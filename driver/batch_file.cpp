@@ -1,6 +1,5 @@
 #include "driver/batch_file.h"
 
-#include <algorithm>
 #include <string>
 
 #include "driver/file_errors.h"

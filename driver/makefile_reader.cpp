@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "driver/file_errors.h"
 #include "driver/file_names.h"
