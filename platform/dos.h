@@ -77,6 +77,11 @@ struct DosResult {
   T value{};
 };
 
+template <class T>
+DosResult<T> Failed(DosStatus status) {
+  return {status, T{}};
+}
+
 using DosHandle = int;
 
 enum class OpenAccess { kReadOnly, kWriteOnly };

@@ -133,138 +133,99 @@ DosStatus PosixDos::checkDrive(int drive) {
 }
 
 DosResult<std::string> PosixDos::currentDirectory(int drive) {
-  DosResult<std::string> result;
-  if (drive != kRootDrive) {
-    result.status = DosStatus::Failure(dos_error::kInvalidDrive);
-    return result;
-  }
+  if (drive != kRootDrive) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   char* workingDirectory = getcwd(nullptr, 0);
-  if (workingDirectory == nullptr) {
-    result.status = DosStatus::Failure(dos_error::kInvalidDrive);
-    return result;
-  }
-  result.value = workingDirectory + 1;  // without the leading "/"
+  if (workingDirectory == nullptr) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  std::string directory = workingDirectory + 1;  // without the leading "/"
   free(workingDirectory);
-  std::replace(result.value.begin(), result.value.end(), '/', '\\');
-  return result;
+  std::replace(directory.begin(), directory.end(), '/', '\\');
+  return {DosStatus::Success(), directory};
 }
 
 DosResult<std::string> PosixDos::findFirst(std::string_view pattern, std::uint8_t attributes,
                                            FindState& state) {
-  DosResult<std::string> result;
   const HostPath mapped = MapDosPath(pattern);
-  if (!mapped.status.ok() && mapped.status.error != dos_error::kFileNotFound) {
-    result.status = mapped.status;
-    return result;
-  }
+  if (!mapped.status.ok() && mapped.status.error != dos_error::kFileNotFound)
+    return Failed<std::string>(mapped.status);
   const DosResult<std::vector<std::string>> matches =
       FindMatches(mapped.directory, mapped.lastPart, attributes);
-  if (!matches.status.ok()) {
-    result.status = DosStatus::Failure(dos_error::kFileNotFound);
-    return result;
-  }
+  if (!matches.status.ok()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
   state.pending.assign(matches.value.rbegin(), matches.value.rend());
   return findNext(state);
 }
 
 DosResult<std::string> PosixDos::findNext(FindState& state) {
-  DosResult<std::string> result;
-  if (state.pending.empty()) {
-    result.status = DosStatus::Failure(dos_error::kNoMoreFiles);
-    return result;
-  }
-  result.value = std::move(state.pending.back());
+  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
+  std::string name = std::move(state.pending.back());
   state.pending.pop_back();
-  return result;
+  return {DosStatus::Success(), name};
 }
 
 DosResult<DosHandle> PosixDos::open(std::string_view path, OpenAccess access) {
-  DosResult<DosHandle> result;
   const HostPath mapped = MapDosPath(path);
-  if (!mapped.status.ok()) {
-    result.status = mapped.status;
-    return result;
-  }
+  if (!mapped.status.ok()) return Failed<DosHandle>(mapped.status);
   struct stat status;
-  if (stat(mapped.path.c_str(), &status) != 0) {
-    result.status = DosStatusFromErrno(errno);
-    return result;
-  }
-  if (S_ISDIR(status.st_mode) || (access == OpenAccess::kWriteOnly && IsReadOnly(status))) {
-    result.status = DosStatus::Failure(dos_error::kAccessDenied);
-    return result;
-  }
+  if (stat(mapped.path.c_str(), &status) != 0) return Failed<DosHandle>(DosStatusFromErrno(errno));
+  if (S_ISDIR(status.st_mode) || (access == OpenAccess::kWriteOnly && IsReadOnly(status)))
+    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   const int flags = (access == OpenAccess::kReadOnly ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
-  result.value = ::open(mapped.path.c_str(), flags);
-  if (result.value < 0) result.status = DosStatusFromErrno(errno);
-  return result;
+  const int fd = ::open(mapped.path.c_str(), flags);
+  if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno));
+  return {DosStatus::Success(), fd};
 }
 
 DosResult<DosHandle> PosixDos::create(std::string_view path) {
-  DosResult<DosHandle> result;
   const HostPath mapped = MapDosPath(path);
   std::string hostPath = mapped.path;
   if (mapped.status.error == dos_error::kFileNotFound) {
     // A name DOS makes shows in lower case, as short FAT names do.
     std::string name = mapped.lastPart;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   LowerAscii);
+    std::transform(name.begin(), name.end(), name.begin(), LowerAscii);
     hostPath = mapped.directory + (mapped.directory.ends_with('/') ? "" : "/") + name;
   } else if (!mapped.status.ok()) {
-    result.status = mapped.status;
-    return result;
+    return Failed<DosHandle>(mapped.status);
   } else {
     struct stat status;
-    if (stat(hostPath.c_str(), &status) == 0 && (S_ISDIR(status.st_mode) || IsReadOnly(status))) {
-      result.status = DosStatus::Failure(dos_error::kAccessDenied);
-      return result;
-    }
+    if (stat(hostPath.c_str(), &status) == 0 && (S_ISDIR(status.st_mode) || IsReadOnly(status)))
+      return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   }
-  result.value = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (result.value < 0) result.status = DosStatusFromErrno(errno, HostOperation::kCreate);
-  return result;
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno, HostOperation::kCreate));
+  return {DosStatus::Success(), fd};
 }
 
 DosResult<std::size_t> PosixDos::read(DosHandle handle, char* buffer, std::size_t size) {
-  DosResult<std::size_t> result;
   ssize_t count;
   while ((count = ::read(handle, buffer, size)) < 0 && errno == EINTR) {
   }
-  if (count < 0)
-    result.status = DosStatusFromErrno(errno);
-  else
-    result.value = static_cast<std::size_t>(count);
-  return result;
+  if (count < 0) return Failed<std::size_t>(DosStatusFromErrno(errno));
+  return {DosStatus::Success(), static_cast<std::size_t>(count)};
 }
 
 DosResult<std::size_t> PosixDos::write(DosHandle handle, std::string_view bytes) {
-  DosResult<std::size_t> result;
   if (bytes.empty()) {
     const off_t position = lseek(handle, 0, SEEK_CUR);
-    if (position < 0 || ftruncate(handle, position) != 0) result.status = DosStatusFromErrno(errno);
-    return result;
+    if (position < 0 || ftruncate(handle, position) != 0) return Failed<std::size_t>(DosStatusFromErrno(errno));
+    return {DosStatus::Success(), 0};
   }
-  while (result.value < bytes.size()) {
-    const ssize_t count = ::write(handle, bytes.data() + result.value, bytes.size() - result.value);
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = ::write(handle, bytes.data() + written, bytes.size() - written);
     if (count < 0) {
       if (errno == EINTR) continue;
       // The disk took what it could: the caller sees the short count.
-      if (errno != ENOSPC && errno != EFBIG && errno != EDQUOT) result.status = DosStatusFromErrno(errno);
+      if (errno != ENOSPC && errno != EFBIG && errno != EDQUOT) return Failed<std::size_t>(DosStatusFromErrno(errno));
       break;
     }
-    result.value += static_cast<std::size_t>(count);
+    written += static_cast<std::size_t>(count);
   }
-  return result;
+  return {DosStatus::Success(), written};
 }
 
 DosResult<std::uint32_t> PosixDos::seekToEnd(DosHandle handle) {
-  DosResult<std::uint32_t> result;
   const off_t position = lseek(handle, 0, SEEK_END);
-  if (position < 0)
-    result.status = DosStatusFromErrno(errno);
-  else
-    result.value = static_cast<std::uint32_t>(position);
-  return result;
+  if (position < 0) return Failed<std::uint32_t>(DosStatusFromErrno(errno));
+  return {DosStatus::Success(), static_cast<std::uint32_t>(position)};
 }
 
 DosStatus PosixDos::close(DosHandle handle) {

@@ -27,11 +27,6 @@ DosStatus LastError(Win32Operation operation = Win32Operation::kOther) {
   return DosStatusFromWin32(GetLastError(), operation);
 }
 
-template <class T>
-DosResult<T> Failed(DosStatus status) {
-  return {status, T{}};
-}
-
 // Refuses writing to a read-only file as Windows does, for an
 // administrator too (Wine lets root write).
 bool IsReadOnlyFile(const std::string& path) {

@@ -12,11 +12,6 @@ std::string ParentOf(const std::string& path) { return path.substr(0, path.find_
 
 std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
 
-template <class T>
-DosResult<T> Failed(DosStatus status) {
-  return {status, T{}};
-}
-
 }  // namespace
 
 std::string NormalPath(std::string_view path) {
