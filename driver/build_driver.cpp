@@ -9,16 +9,23 @@
 #include "termination/error_messages.h"
 
 namespace talvex {
+namespace {
+
+Program* running = nullptr;
+
+// Called by operator new when no memory is left. It ends the run there and
+// then, so nothing has to unwind: the DOS build has no exceptions.
+void EndOutOfStringSpace() { running->end.RaiseFatalError(error_code::kOutOfStringSpace); }
+
+}  // namespace
 
 void RunBuildDriver(Program& program) {
-  try {
-    BuildSettings settings;
-    const std::string makefileName = StartUpChecks(program, settings);
-    ReadMakefile(program, makefileName, settings);
-    RunCompileCommand(program, settings);
-  } catch (const std::bad_alloc&) {
-    program.end.RaiseFatalError(error_code::kOutOfStringSpace);
-  }
+  running = &program;
+  std::set_new_handler(EndOutOfStringSpace);
+  BuildSettings settings;
+  const std::string makefileName = StartUpChecks(program, settings);
+  ReadMakefile(program, makefileName, settings);
+  RunCompileCommand(program, settings);
 }
 
 }  // namespace talvex

@@ -1,8 +1,6 @@
 #include "termination/program_end.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "termination/critical_error.h"
 #include "termination/fatal_report.h"
@@ -12,8 +10,6 @@ namespace {
 
 constexpr int kNormalExit = 0;
 constexpr int kFatalExit = 255;
-// Lets the user see the report before a key can end the run.
-constexpr std::chrono::milliseconds kPauseBeforeKeyWait{150};
 
 }  // namespace
 
@@ -51,7 +47,6 @@ void ProgramEnd::CloseOpenFiles() {
 
 void ProgramEnd::WaitForKeyPrompt() {
   dos_.writeConsole("\r\nPress any key to return to system");
-  std::this_thread::sleep_for(kPauseBeforeKeyWait);
   dos_.waitForKey();
   dos_.writeConsole("\r\n");
 }

@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace talvex {
 namespace {
 
 // The bytes of one key arrive together; this is long enough to see all.
 constexpr int kRestOfKeyMilliseconds = 50;
+// Lets the user see the report before a key can end the run.
+constexpr std::chrono::milliseconds kPauseBeforeKeyWait{150};
 constexpr int kEndingSignals[] = {SIGHUP, SIGTERM, SIGQUIT, SIGINT};
 
 int terminalFd = -1;
@@ -51,6 +55,7 @@ class RawMode {
 }  // namespace
 
 void WaitForKeyOnTerminal(int fd) {
+  std::this_thread::sleep_for(kPauseBeforeKeyWait);
   RawMode raw(fd);
   tcflush(fd, TCIFLUSH);
   char key;

@@ -5,6 +5,9 @@
 namespace talvex {
 namespace {
 
+// Lets the user see the report before a key can end the run.
+constexpr DWORD kPauseBeforeKeyWaitMilliseconds = 150;
+
 // A shift key alone is no keystroke to DOS.
 bool IsKeystroke(const KEY_EVENT_RECORD& key) {
   if (!key.bKeyDown) return false;
@@ -27,6 +30,7 @@ void WaitForKeyOnConsole() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD savedMode = 0;
   if (!GetConsoleMode(input, &savedMode)) return;
+  Sleep(kPauseBeforeKeyWaitMilliseconds);
   SetConsoleMode(input, 0);  // no line input, no echo, Ctrl-C is a key
   FlushConsoleInputBuffer(input);
   for (;;) {

@@ -86,10 +86,14 @@ TEST_F(StartUpChecksTest, BadNameEndsBeforeAnySettingIsSet) {
 namespace talvex::testing {
 namespace {
 
-// A DOS whose command tail cannot be had for lack of memory.
+// A DOS whose command tail cannot be had for lack of memory: operator new
+// calls the new handler when it finds none.
 class NoMemoryDos : public MemoryDos {
  public:
-  std::string commandTail() override { throw std::bad_alloc(); }
+  std::string commandTail() override {
+    std::get_new_handler()();
+    return tail;
+  }
 };
 
 TEST(BuildDriverTest, NoMemoryForTextIsOutOfStringSpace) {
