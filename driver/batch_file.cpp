@@ -16,33 +16,32 @@ constexpr std::string_view kShellTail = "/C make.bat";
 // Bytes reach the disk in blocks of this size.
 constexpr std::size_t kWriteBlockSize = 512;
 
-void EndOnOpenFailure(Program& program, const DosStatus& status) {
-  program.end.EndOnCriticalError(status);
-  if (!status.ok()) program.end.RaiseFatalError(OpenFailureCode(status));
+int RemoveFailureCode(const DosStatus& status) {
+  return status.error == dos_error::kAccessDenied ? error_code::kPathFileAccessError : error_code::kFileNotFound;
 }
 
-void EndOnWriteFailure(Program& program, const DosStatus& status) {
-  program.end.EndOnCriticalError(status);
-  if (!status.ok()) program.end.RaiseFatalError(ReadWriteFailureCode(status));
+int ShellFailureCode(const DosStatus& status) {
+  return status.error == dos_error::kNotEnoughMemory ? error_code::kOutOfMemory : error_code::kIllegalFunctionCall;
 }
 
 DosHandle OpenForWriting(Program& program, const std::string& path) {
   DosResult<DosHandle> opened = program.dos.open(path, OpenAccess::kWriteOnly);
   if (opened.status.error == dos_error::kFileNotFound) {
     const DosResult<DosHandle> created = program.dos.create(path);
-    EndOnOpenFailure(program, created.status);
-    EndOnWriteFailure(program, program.dos.close(created.value));
+    program.end.Check(created.status, OpenFailureCode);
+    program.end.Check(program.dos.close(created.value), ReadWriteFailureCode);
     opened = program.dos.open(path, OpenAccess::kWriteOnly);
   }
-  EndOnOpenFailure(program, opened.status);
+  program.end.Check(opened.status, OpenFailureCode);
   program.end.FileOpened(opened.value);
   return opened.value;
 }
 
-void WriteBlock(Program& program, DosHandle handle, std::string_view block) {
+// The location is the caller's: each write in WriteBatchFile has its own.
+void WriteBlock(Program& program, DosHandle handle, std::string_view block, CallSite where = CallSite::Current()) {
   const DosResult<std::size_t> written = program.dos.write(handle, block);
-  EndOnWriteFailure(program, written.status);
-  if (written.value < block.size()) program.end.RaiseFatalError(error_code::kDiskFull);
+  program.end.Check(written.status, ReadWriteFailureCode, where);
+  if (written.value < block.size()) program.end.RaiseFatalError(error_code::kDiskFull, where);
 }
 
 }  // namespace
@@ -52,10 +51,10 @@ void WriteBatchFile(Program& program, std::string_view bytes) {
   WriteBlock(program, handle, {});  // cuts an existing make.bat to nothing
   for (std::size_t at = 0; at < bytes.size(); at += kWriteBlockSize)
     WriteBlock(program, handle, bytes.substr(at, kWriteBlockSize));
-  EndOnWriteFailure(program, program.dos.seekToEnd(handle).status);
+  program.end.Check(program.dos.seekToEnd(handle).status, ReadWriteFailureCode);
   const DosStatus closed = program.dos.close(handle);
   program.end.FileClosed(handle);
-  EndOnWriteFailure(program, closed);
+  program.end.Check(closed, ReadWriteFailureCode);
 }
 
 void RunBatchFile(Program& program) {
@@ -66,11 +65,7 @@ void RunBatchFile(Program& program) {
       break;
     }
   }
-  const DosStatus ran = program.dos.execute(shell, kShellTail);
-  if (!ran.ok())
-    program.end.RaiseFatalError(ran.error == dos_error::kNotEnoughMemory
-                                    ? error_code::kOutOfMemory
-                                    : error_code::kIllegalFunctionCall);
+  program.end.Check(program.dos.execute(shell, kShellTail), ShellFailureCode);
 }
 
 void DeleteBatchFile(Program& program) {
@@ -78,15 +73,9 @@ void DeleteBatchFile(Program& program) {
   const std::string directory = path.substr(0, path.find_last_of("\\/") + 1);
   FindState search;
   DosResult<std::string> found = program.dos.findFirst(path, 0, search);
-  program.end.EndOnCriticalError(found.status);
-  if (!found.status.ok()) program.end.RaiseFatalError(error_code::kFileNotFound);
+  program.end.Check(found.status, error_code::kFileNotFound);
   while (found.status.ok()) {
-    const DosStatus removed = program.dos.remove(directory + found.value);
-    program.end.EndOnCriticalError(removed);
-    if (!removed.ok())
-      program.end.RaiseFatalError(removed.error == dos_error::kAccessDenied
-                                      ? error_code::kPathFileAccessError
-                                      : error_code::kFileNotFound);
+    program.end.Check(program.dos.remove(directory + found.value), RemoveFailureCode);
     found = program.dos.findNext(search);
     program.end.EndOnCriticalError(found.status);
   }

@@ -107,15 +107,12 @@ ResolvedPath ResolveFileName(Program& program, std::string_view name) {
       drive = static_cast<char>('A' + program.dos.currentDrive());
     }
     const int driveNumber = static_cast<unsigned char>(drive) - 'A';
-    const DosStatus check = program.dos.checkDrive(driveNumber);
-    program.end.EndOnCriticalError(check);
-    if (!check.ok()) program.end.RaiseFatalError(error_code::kDeviceUnavailable);
+    program.end.Check(program.dos.checkDrive(driveNumber), error_code::kDeviceUnavailable);
     builder.Append({&drive, 1});
     builder.Append(":");
     if (name.empty() || !IsSeparator(name.front())) {
       const DosResult<std::string> directory = program.dos.currentDirectory(driveNumber);
-      program.end.EndOnCriticalError(directory.status);
-      if (!directory.status.ok()) program.end.RaiseFatalError(error_code::kDeviceUnavailable);
+      program.end.Check(directory.status, error_code::kDeviceUnavailable);
       builder.Append("\\");
       builder.MarkRoot();
       builder.Append(directory.value);
@@ -147,8 +144,7 @@ std::string FindFirstMatch(Program& program, std::string_view name) {
 std::string CurrentDirectoryPath(Program& program) {
   const int drive = program.dos.currentDrive();
   const DosResult<std::string> directory = program.dos.currentDirectory(drive);
-  program.end.EndOnCriticalError(directory.status);
-  if (!directory.status.ok()) program.end.RaiseFatalError(error_code::kDeviceUnavailable);
+  program.end.Check(directory.status, error_code::kDeviceUnavailable);
   return std::string{static_cast<char>('A' + drive), ':', '\\'} + directory.value;
 }
 

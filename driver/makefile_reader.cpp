@@ -18,8 +18,7 @@ DosHandle OpenMakefile(Program& program, const std::string& makefileName) {
   const ResolvedPath resolved = ResolveFileName(program, makefileName);
   if (resolved.wildcard) program.end.RaiseFatalError(error_code::kBadFileName);
   const DosResult<DosHandle> opened = program.dos.open(resolved.path, OpenAccess::kReadOnly);
-  program.end.EndOnCriticalError(opened.status);
-  if (!opened.status.ok()) program.end.RaiseFatalError(OpenFailureCode(opened.status));
+  program.end.Check(opened.status, OpenFailureCode);
   program.end.FileOpened(opened.value);
   return opened.value;
 }
@@ -27,8 +26,7 @@ DosHandle OpenMakefile(Program& program, const std::string& makefileName) {
 void CloseMakefile(Program& program, DosHandle handle) {
   const DosStatus closed = program.dos.close(handle);
   program.end.FileClosed(handle);
-  program.end.EndOnCriticalError(closed);
-  if (!closed.ok()) program.end.RaiseFatalError(ReadWriteFailureCode(closed));
+  program.end.Check(closed, ReadWriteFailureCode);
 }
 
 [[noreturn]] void ReportMissingEquals(Program& program, float lineNumber) {

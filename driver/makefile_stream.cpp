@@ -57,8 +57,7 @@ bool MakefileStream::Fill() {
   lineEnd_ = position_ = filled_ = front + lineLength;
   const DosResult<std::size_t> read =
       program_.dos.read(handle_, buffer_.get() + filled_, kBufferSize - filled_);
-  program_.end.EndOnCriticalError(read.status);
-  if (!read.status.ok()) program_.end.RaiseFatalError(ReadWriteFailureCode(read.status));
+  program_.end.Check(read.status, ReadWriteFailureCode);
   filled_ += read.value;
   return read.value > 0;
 }

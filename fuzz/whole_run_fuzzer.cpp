@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   MemoryDos dos;
   dos.directories[2] = "WORK";
-  dos.tail = " p.mak\r";
+  dos.arguments = " p.mak";
   dos.AddFile("C:\\WORK\\P.MAK", std::string(reinterpret_cast<const char*>(data) + 3, size - 3));
   dos.AddFile("C:\\WORK\\KEEP.TXT", "kept");
   // First byte: the operation that fails, if any; second: how; third: the

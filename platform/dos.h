@@ -1,5 +1,14 @@
-// The DOS services the program is written against. Each host provides them
-// in its own terms; results carry DOS error numbers, never host ones.
+// The DOS services the program is written against, abstract so that each
+// host provides them in its own terms and tests can run on a fake; results
+// carry DOS error numbers, never host ones.
+//
+// A host says only what is native to it. The rules DOS applies whatever
+// the host stand here once, as plain calls over the host's protected ones:
+// the command tail (at most 126 bytes and a CR) over commandArguments(),
+// find first/next (the pending names, and the attributes a search reports)
+// over findEntries(). A host whose own services already apply a rule, as
+// DOS does, still fits: the rule holds for what it gives, so applying it
+// again changes nothing.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +27,7 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
 constexpr int kNotEnoughMemory = 8;
 constexpr int kInvalidDrive = 15;
 constexpr int kNoMoreFiles = 18;
@@ -87,6 +97,12 @@ using DosHandle = int;
 enum class OpenAccess { kReadOnly, kWriteOnly };
 enum class StandardHandle { kInput, kOutput };
 
+// An entry that a search found: its 8.3 name, upper case, and attributes.
+struct FoundEntry {
+  std::string name;
+  std::uint8_t attributes = 0;
+};
+
 // What find first left for find next: the names still to report.
 struct FindState {
   std::vector<std::string> pending;
@@ -96,8 +112,9 @@ class Dos {
  public:
   virtual ~Dos() = default;
 
-  // The command tail as DOS leaves it at offset 81h: bytes ended by a CR.
-  virtual std::string commandTail() = 0;
+  // The command tail as DOS leaves it at offset 81h: at most 126 bytes,
+  // ended by a CR.
+  std::string commandTail();
   virtual std::vector<std::string> environment() = 0;
 
   // Drives are numbered from 0 (A).
@@ -107,10 +124,12 @@ class Dos {
   virtual DosResult<std::string> currentDirectory(int drive) = 0;
 
   // First match of a DOS path whose last part may hold wildcards; the
-  // name is the entry's 8.3 name, upper case, without directory.
-  virtual DosResult<std::string> findFirst(std::string_view pattern, std::uint8_t attributes,
-                                           FindState& state) = 0;
-  virtual DosResult<std::string> findNext(FindState& state) = 0;
+  // name is the entry's 8.3 name, upper case, without directory. Hidden,
+  // system and directory entries and volume labels are reported only when
+  // the attributes ask for them.
+  DosResult<std::string> findFirst(std::string_view pattern, std::uint8_t attributes, FindState& state);
+  // The next match, or error 18 when none is left.
+  DosResult<std::string> findNext(FindState& state);
 
   virtual DosResult<DosHandle> open(std::string_view path, OpenAccess access) = 0;
   virtual DosResult<DosHandle> create(std::string_view path) = 0;
@@ -138,6 +157,14 @@ class Dos {
   }
 
  protected:
+  // What the program was started with after its own name, as the host
+  // hands it over.
+  virtual std::string commandArguments() = 0;
+  // The entries of the pattern's directory whose names match its last
+  // part, whatever their attributes (a host may leave out those that no
+  // search of this program asks for), in the order a search reports them.
+  // No match is an empty list; a failure is one of the search itself.
+  virtual DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern) = 0;
   virtual void endProcess(int exitStatus) = 0;
 };
 

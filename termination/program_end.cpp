@@ -13,10 +13,10 @@ constexpr int kFatalExit = 255;
 
 }  // namespace
 
-void ProgramEnd::Start() {
-  inputIsConsole_ = dos_.isConsole(StandardHandle::kInput);
-  outputIsConsole_ = dos_.isConsole(StandardHandle::kOutput);
-}
+ProgramEnd::ProgramEnd(Dos& dos)
+    : dos_(dos),
+      inputIsConsole_(dos.isConsole(StandardHandle::kInput)),
+      outputIsConsole_(dos.isConsole(StandardHandle::kOutput)) {}
 
 void ProgramEnd::EndProgram() {
   CloseOpenFiles();
@@ -32,6 +32,15 @@ void ProgramEnd::RaiseFatalError(int errorCode, CallSite where) {
 
 void ProgramEnd::EndOnCriticalError(const DosStatus& status, CallSite where) {
   if (status.critical) RaiseFatalError(CriticalErrorCode(status), where);
+}
+
+void ProgramEnd::Check(const DosStatus& status, int errorCode, CallSite where) {
+  EndOnCriticalError(status, where);
+  if (!status.ok()) RaiseFatalError(errorCode, where);
+}
+
+void ProgramEnd::Check(const DosStatus& status, int (*errorCodeFor)(const DosStatus&), CallSite where) {
+  if (!status.ok()) Check(status, errorCodeFor(status), where);
 }
 
 void ProgramEnd::FileOpened(DosHandle handle) { openFiles_.push_back(handle); }

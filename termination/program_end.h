@@ -10,10 +10,8 @@ namespace talvex {
 
 class ProgramEnd {
  public:
-  explicit ProgramEnd(Dos& dos) : dos_(dos) {}
-
   // Notes, once at start, whether standard input and output are the console.
-  void Start();
+  explicit ProgramEnd(Dos& dos);
 
   // Normal end: closes every open file and exits with status 0, silently.
   [[noreturn]] void EndProgram();
@@ -25,8 +23,15 @@ class ProgramEnd {
 
   // The critical-error handler: a hardware fault ends the run with its
   // message, whatever operation met it.
-  void EndOnCriticalError(const DosStatus& status,
-                          CallSite where = CallSite::Current());
+  void EndOnCriticalError(const DosStatus& status, CallSite where = CallSite::Current());
+
+  // The check of a DOS call's result: a hardware fault ends the run as
+  // above, any other failure with `errorCode`. The location is the
+  // caller's, so each failing call reports its own.
+  void Check(const DosStatus& status, int errorCode, CallSite where = CallSite::Current());
+  // The same with the error number chosen by the status.
+  void Check(const DosStatus& status, int (*errorCodeFor)(const DosStatus&),
+             CallSite where = CallSite::Current());
 
   // The files the ends must close.
   void FileOpened(DosHandle handle);
@@ -37,8 +42,8 @@ class ProgramEnd {
   void WaitForKeyPrompt();
 
   Dos& dos_;
-  bool inputIsConsole_ = false;
-  bool outputIsConsole_ = false;
+  const bool inputIsConsole_;
+  const bool outputIsConsole_;
   std::vector<DosHandle> openFiles_;
 };
 

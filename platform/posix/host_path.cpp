@@ -148,21 +148,16 @@ std::uint8_t DosAttributes(const std::string& hostPath, std::string_view name,
   return attributes;
 }
 
-DosResult<std::vector<std::string>> FindMatches(const std::string& directory,
-                                                std::string_view pattern,
-                                                std::uint8_t attributes) {
-  DosResult<std::vector<std::string>> result;
-  constexpr std::uint8_t kSearchedOnlyOnRequest =
-      dos_attribute::kHidden | dos_attribute::kSystem | dos_attribute::kDirectory;
+DosResult<std::vector<FoundEntry>> FindMatches(const std::string& directory, std::string_view pattern) {
+  DosResult<std::vector<FoundEntry>> result;
   const auto consider = [&](std::string_view name) {
     if (!IsValidShortName(name) || !MatchesDosPattern(pattern, name)) return;
     const std::string path = JoinHostPath(directory, name);
     struct stat status;
     if (stat(path.c_str(), &status) != 0) return;
-    if (DosAttributes(path, name, status) & kSearchedOnlyOnRequest & ~attributes) return;
     std::string upper(name);
     std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
-    result.value.push_back(std::move(upper));
+    result.value.push_back({std::move(upper), DosAttributes(path, name, status)});
   };
   if (pattern.find_first_of("*?") == std::string_view::npos) {
     // Without wildcards the search is a lookup of one name.
@@ -179,9 +174,9 @@ DosResult<std::vector<std::string>> FindMatches(const std::string& directory,
       return result;
     }
     while (const dirent* entry = readdir(stream.get())) consider(entry->d_name);
-    std::sort(result.value.begin(), result.value.end());
+    std::sort(result.value.begin(), result.value.end(),
+              [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
   }
-  if (result.value.empty()) result.status = DosStatus::Failure(dos_error::kNoMoreFiles);
   return result;
 }
 

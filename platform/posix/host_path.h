@@ -32,10 +32,8 @@ HostPath MapDosPath(std::string_view dosPath);
 std::uint8_t DosAttributes(const std::string& hostPath, std::string_view name,
                            const struct stat& status);
 
-// Upper-case 8.3 names in the directory that match the pattern and whose
-// attributes are all in the mask (hidden, system, directory), sorted.
-DosResult<std::vector<std::string>> FindMatches(const std::string& directory,
-                                                std::string_view pattern,
-                                                std::uint8_t attributes);
+// The entries in the directory whose valid 8.3 names match the pattern,
+// upper case, sorted, with their attributes.
+DosResult<std::vector<FoundEntry>> FindMatches(const std::string& directory, std::string_view pattern);
 
 }  // namespace talvex

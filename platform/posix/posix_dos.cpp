@@ -16,14 +16,13 @@
 #include "platform/posix/host_path.h"
 #include "platform/posix/key_wait.h"
 #include "platform/ascii.h"
+#include "platform/host.h"
 
 extern char** environ;
 
 namespace talvex {
 namespace {
 
-// DOS passes at most 126 bytes of command tail.
-constexpr std::size_t kMaxCommandTail = 126;
 constexpr int kChildSignals[] = {SIGINT, SIGQUIT, SIGXFSZ};
 
 bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
@@ -109,16 +108,14 @@ DosStatus InterpretAndWait(std::string_view commandTail) {
 
 PosixDos::PosixDos(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandTail_ += ' ';
-    commandTail_ += argv[i];
+    if (i > 1) arguments_ += ' ';
+    arguments_ += argv[i];
   }
-  if (commandTail_.size() > kMaxCommandTail) commandTail_.resize(kMaxCommandTail);
-  commandTail_ += '\r';
   // A write past a file-size limit is a short write, as a full disk is.
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::string PosixDos::commandTail() { return commandTail_; }
+std::string PosixDos::commandArguments() { return arguments_; }
 
 std::vector<std::string> PosixDos::environment() {
   std::vector<std::string> entries;
@@ -142,23 +139,11 @@ DosResult<std::string> PosixDos::currentDirectory(int drive) {
   return {DosStatus::Success(), directory};
 }
 
-DosResult<std::string> PosixDos::findFirst(std::string_view pattern, std::uint8_t attributes,
-                                           FindState& state) {
+DosResult<std::vector<FoundEntry>> PosixDos::findEntries(std::string_view pattern) {
   const HostPath mapped = MapDosPath(pattern);
   if (!mapped.status.ok() && mapped.status.error != dos_error::kFileNotFound)
-    return Failed<std::string>(mapped.status);
-  const DosResult<std::vector<std::string>> matches =
-      FindMatches(mapped.directory, mapped.lastPart, attributes);
-  if (!matches.status.ok()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
-  state.pending.assign(matches.value.rbegin(), matches.value.rend());
-  return findNext(state);
-}
-
-DosResult<std::string> PosixDos::findNext(FindState& state) {
-  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
-  std::string name = std::move(state.pending.back());
-  state.pending.pop_back();
-  return {DosStatus::Success(), name};
+    return Failed<std::vector<FoundEntry>>(mapped.status);
+  return FindMatches(mapped.directory, mapped.lastPart);
 }
 
 DosResult<DosHandle> PosixDos::open(std::string_view path, OpenAccess access) {
@@ -266,5 +251,7 @@ DosStatus PosixDos::execute(std::string_view program, std::string_view commandTa
 }
 
 void PosixDos::endProcess(int exitStatus) { std::exit(exitStatus); }
+
+std::unique_ptr<Dos> MakeHostDos(int argc, char** argv) { return std::make_unique<PosixDos>(argc, argv); }
 
 }  // namespace talvex

@@ -11,14 +11,10 @@ class PosixDos : public Dos {
  public:
   PosixDos(int argc, char** argv);
 
-  std::string commandTail() override;
   std::vector<std::string> environment() override;
   int currentDrive() override;
   DosStatus checkDrive(int drive) override;
   DosResult<std::string> currentDirectory(int drive) override;
-  DosResult<std::string> findFirst(std::string_view pattern, std::uint8_t attributes,
-                                   FindState& state) override;
-  DosResult<std::string> findNext(FindState& state) override;
   DosResult<DosHandle> open(std::string_view path, OpenAccess access) override;
   DosResult<DosHandle> create(std::string_view path) override;
   DosResult<std::size_t> read(DosHandle handle, char* buffer, std::size_t size) override;
@@ -32,10 +28,12 @@ class PosixDos : public Dos {
   DosStatus execute(std::string_view program, std::string_view commandTail) override;
 
  protected:
+  std::string commandArguments() override;
+  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern) override;
   void endProcess(int exitStatus) override;
 
  private:
-  std::string commandTail_;
+  std::string arguments_;
 };
 
 }  // namespace talvex

@@ -10,12 +10,11 @@
 #include "platform/win32/key_wait.h"
 #include "platform/win32/win32_errors.h"
 #include "platform/ascii.h"
+#include "platform/host.h"
 
 namespace talvex {
 namespace {
 
-// DOS passes at most 126 bytes of command tail.
-constexpr std::size_t kMaxCommandTail = 126;
 constexpr DosHandle kFirstHandle = 5;
 
 std::string Upper(std::string text) {
@@ -42,7 +41,7 @@ BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == 
 
 Win32Dos::Win32Dos() = default;
 
-std::string Win32Dos::commandTail() {
+std::string Win32Dos::commandArguments() {
   // The raw command line after the program's own name.
   const char* line = GetCommandLineA();
   if (*line == '"') {
@@ -52,9 +51,7 @@ std::string Win32Dos::commandTail() {
   } else {
     while (*line != '\0' && *line != ' ' && *line != '\t') ++line;
   }
-  std::string tail(line);
-  if (tail.size() > kMaxCommandTail) tail.resize(kMaxCommandTail);
-  return tail + '\r';
+  return line;
 }
 
 std::vector<std::string> Win32Dos::environment() {
@@ -103,33 +100,23 @@ DosResult<std::string> Win32Dos::currentDirectory(int drive) {
   return {DosStatus::Success(), directory};
 }
 
-DosResult<std::string> Win32Dos::findFirst(std::string_view pattern, std::uint8_t attributes, FindState& state) {
+DosResult<std::vector<FoundEntry>> Win32Dos::findEntries(std::string_view pattern) {
   const std::size_t split = pattern.find_last_of("\\/:") + 1;
   const std::string directory(pattern.substr(0, split));
   const std::string_view namePattern = pattern.substr(split);
   WIN32_FIND_DATAA entry;
   const HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return Failed<std::string>(LastError());
-  constexpr DWORD kOnRequest = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-  std::vector<std::string> matches;
+  if (search == INVALID_HANDLE_VALUE) return Failed<std::vector<FoundEntry>>(LastError());
+  std::vector<FoundEntry> matches;
   do {
     // Matched on the 8.3 name: the short name, or the name itself when it is one.
     const std::string name = entry.cAlternateFileName[0] != '\0' ? entry.cAlternateFileName : entry.cFileName;
     if (!IsValidShortName(name) || !MatchesDosPattern(namePattern, name)) continue;
-    if (entry.dwFileAttributes & kOnRequest & ~static_cast<DWORD>(attributes)) continue;
-    matches.push_back(Upper(name));
+    // The low attribute bits are DOS's own.
+    matches.push_back({Upper(name), static_cast<std::uint8_t>(entry.dwFileAttributes & 0xFF)});
   } while (FindNextFileA(search, &entry));
   FindClose(search);
-  if (matches.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
-  state.pending.assign(matches.rbegin(), matches.rend());
-  return findNext(state);
-}
-
-DosResult<std::string> Win32Dos::findNext(FindState& state) {
-  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
-  std::string name = std::move(state.pending.back());
-  state.pending.pop_back();
-  return {DosStatus::Success(), name};
+  return {DosStatus::Success(), std::move(matches)};
 }
 
 DosResult<DosHandle> Win32Dos::Adopt(void* handle) {
@@ -197,7 +184,7 @@ DosResult<std::uint32_t> Win32Dos::seekToEnd(DosHandle handle) {
 
 DosStatus Win32Dos::close(DosHandle handle) {
   const std::size_t slot = static_cast<std::size_t>(handle - kFirstHandle);
-  if (slot >= handles_.size() || handles_[slot] == nullptr) return DosStatus::Failure(6);  // invalid handle
+  if (slot >= handles_.size() || handles_[slot] == nullptr) return DosStatus::Failure(dos_error::kInvalidHandle);
   const BOOL closed = CloseHandle(handles_[slot]);
   handles_[slot] = nullptr;
   return closed ? DosStatus::Success() : LastError();
@@ -251,5 +238,8 @@ DosStatus Win32Dos::execute(std::string_view program, std::string_view commandTa
 }
 
 void Win32Dos::endProcess(int exitStatus) { std::exit(exitStatus); }
+
+// The tail comes from the raw command line, not from argv.
+std::unique_ptr<Dos> MakeHostDos(int, char**) { return std::make_unique<Win32Dos>(); }
 
 }  // namespace talvex

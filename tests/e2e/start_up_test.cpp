@@ -65,8 +65,8 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
   };
   for (const Case& c : cases) {
     const RunResult result = Run(c.arguments);
-    EXPECT_EQ(WithoutErrorLocation(result.output), c.output) << testing::PrintToString(c.arguments);
-    EXPECT_EQ(result.exitStatus, c.exitStatus) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(WithoutErrorLocation(result.output), c.output) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << ::testing::PrintToString(c.arguments);
   }
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"Proj.Mak", "both.mak", "hidden.mak", "readonly.mak",
                                                   "sub", "system.mak"}));
@@ -85,7 +85,7 @@ TEST_F(StartUpTest, BlanksInTheTail) {
   };
   for (const Case& c : cases) {
     const RunResult result = Run(c.arguments);
-    EXPECT_EQ(result.output, c.output) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(result.output, c.output) << ::testing::PrintToString(c.arguments);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
   }
 }

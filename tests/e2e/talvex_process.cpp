@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -108,15 +107,6 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
 void InstallFixture(const std::string& fixture, const fs::path& destination) {
   fs::copy_file(fs::path(TALVEX_FIXTURES) / fixture, destination, fs::copy_options::overwrite_existing);
   fs::permissions(destination, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-}
-
-std::string WithoutErrorLocation(const std::string& output) {
-  static const std::regex kLocation(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
-  return std::regex_replace(output, kLocation, " at address SSSS:OOOO\r\n");
-}
-
-std::string Report(const std::string& message) {
-  return "\r\n" + message + " in module TALVEX   at address SSSS:OOOO\r\n";
 }
 
 }  // namespace talvex::e2e

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_output.h"
+
 namespace talvex::e2e {
 
 namespace fs = std::filesystem;
@@ -53,10 +55,8 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
 // Installs a fixture script under a name, executable.
 void InstallFixture(const std::string& fixture, const fs::path& destination);
 
-// The report with its build-dependent location as SSSS:OOOO.
-std::string WithoutErrorLocation(const std::string& output);
-std::string Report(const std::string& message);
-
-inline const char kBanner[] = "Talvex, RC build front end ver 1.01\r\n";
+using testing::kBanner;
+using testing::Report;
+using testing::WithoutErrorLocation;
 
 }  // namespace talvex::e2e

@@ -2,10 +2,9 @@
 #pragma once
 
 #include <functional>
-#include <regex>
-#include <string>
 
 #include "driver/program.h"
+#include "tests/support/expected_output.h"
 #include "tests/support/memory_dos.h"
 
 namespace talvex::testing {
@@ -17,7 +16,6 @@ struct RunOutcome {
 
 inline RunOutcome RunInMemory(MemoryDos& dos, const std::function<void(Program&)>& body) {
   ProgramEnd end(dos);
-  end.Start();
   Program program{dos, end};
   try {
     body(program);
@@ -25,16 +23,6 @@ inline RunOutcome RunInMemory(MemoryDos& dos, const std::function<void(Program&)
     return {true, terminated.exitStatus};
   }
   return {};
-}
-
-// The report with its location, which depends on the build, as SSSS:OOOO.
-inline std::string WithoutErrorLocation(const std::string& console) {
-  static const std::regex kLocation(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
-  return std::regex_replace(console, kLocation, " at address SSSS:OOOO\r\n");
-}
-
-inline std::string Report(const std::string& message) {
-  return "\r\n" + message + " in module TALVEX   at address SSSS:OOOO\r\n";
 }
 
 }  // namespace talvex::testing

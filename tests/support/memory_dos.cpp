@@ -68,29 +68,16 @@ DosResult<std::string> MemoryDos::currentDirectory(int number) {
   return {DosStatus::Success(), directories[number]};
 }
 
-DosResult<std::string> MemoryDos::findFirst(std::string_view pattern, std::uint8_t attributes,
-                                            FindState& state) {
-  if (auto fault = Fault(Operation::kFind)) return Failed<std::string>(*fault);
+DosResult<std::vector<FoundEntry>> MemoryDos::findEntries(std::string_view pattern) {
+  if (auto fault = Fault(Operation::kFind)) return Failed<std::vector<FoundEntry>>(*fault);
   const std::string normal = NormalPath(pattern);
   const std::string directory = ParentOf(normal);
-  state.pending.clear();
-  constexpr std::uint8_t kOnRequest =
-      dos_attribute::kHidden | dos_attribute::kSystem | dos_attribute::kDirectory;
+  std::vector<FoundEntry> found;
   for (const auto& [path, entry] : entries) {
     if (path.size() <= directory.size() || ParentOf(path) != directory) continue;
-    if (!MatchesDosPattern(NameOf(normal), NameOf(path))) continue;
-    if (entry.attributes & kOnRequest & ~attributes) continue;
-    state.pending.insert(state.pending.begin(), NameOf(path));
+    if (MatchesDosPattern(NameOf(normal), NameOf(path))) found.push_back({NameOf(path), entry.attributes});
   }
-  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
-  return findNext(state);
-}
-
-DosResult<std::string> MemoryDos::findNext(FindState& state) {
-  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
-  std::string name = state.pending.back();
-  state.pending.pop_back();
-  return {DosStatus::Success(), name};
+  return {DosStatus::Success(), found};
 }
 
 DosResult<DosHandle> MemoryDos::NewHandle(const std::string& path) {
@@ -162,7 +149,7 @@ DosResult<std::uint32_t> MemoryDos::seekToEnd(DosHandle handle) {
 }
 
 DosStatus MemoryDos::close(DosHandle handle) {
-  if (handles_.erase(handle) == 0) return DosStatus::Failure(6);  // invalid handle
+  if (handles_.erase(handle) == 0) return DosStatus::Failure(dos_error::kInvalidHandle);
   return Fault(Operation::kClose).value_or(DosStatus::Success());
 }
 

@@ -35,7 +35,7 @@ class MemoryDos : public Dos {
   void AddDirectory(const std::string& path);
   const Entry* Find(const std::string& path) const;
 
-  std::string tail = "\r";
+  std::string arguments;  // what the program was started with after its name
   std::vector<std::string> env;
   int drive = 2;  // C:
   std::set<int> drives{2};
@@ -54,14 +54,10 @@ class MemoryDos : public Dos {
   std::vector<std::string> executed;  // "program|tail"
   std::size_t OpenHandles() const { return handles_.size(); }
 
-  std::string commandTail() override { return tail; }
   std::vector<std::string> environment() override { return env; }
   int currentDrive() override { return drive; }
   DosStatus checkDrive(int number) override;
   DosResult<std::string> currentDirectory(int number) override;
-  DosResult<std::string> findFirst(std::string_view pattern, std::uint8_t attributes,
-                                   FindState& state) override;
-  DosResult<std::string> findNext(FindState& state) override;
   DosResult<DosHandle> open(std::string_view path, OpenAccess access) override;
   DosResult<DosHandle> create(std::string_view path) override;
   DosResult<std::size_t> read(DosHandle handle, char* buffer, std::size_t size) override;
@@ -77,6 +73,8 @@ class MemoryDos : public Dos {
   DosStatus execute(std::string_view program, std::string_view commandTail) override;
 
  protected:
+  std::string commandArguments() override { return arguments; }
+  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern) override;
   void endProcess(int exitStatus) override { throw Terminated{exitStatus}; }
 
  private:

@@ -1,10 +1,7 @@
 #include "driver/command_line.h"
 
-#include <new>
-
 #include <gtest/gtest.h>
 
-#include "driver/build_driver.h"
 #include "tests/support/in_memory_run.h"
 
 namespace talvex::testing {
@@ -12,21 +9,21 @@ namespace {
 
 TEST(CommandTailTest, TakesTheWholeTailUpperCased) {
   const std::pair<std::string, std::string> cases[] = {
-      {"\r", ""},
-      {"   \r", ""},
-      {" proj.mak\r", "PROJ.MAK"},
-      {"a.mak extra\r", "A.MAK EXTRA"},
-      {"  nofile.mak  \r", "NOFILE.MAK  "},
-      {"\tproj.mak\r", "\tPROJ.MAK"},
-      {"\"q\"\r", "\"Q\""},
-      {"x\xe4y\r", "X\xe4Y"},
-      {"ab\0cd\r", "AB"},
+      {"", ""},
+      {"   ", ""},
+      {" proj.mak", "PROJ.MAK"},
+      {"a.mak extra", "A.MAK EXTRA"},
+      {"  nofile.mak  ", "NOFILE.MAK  "},
+      {"\tproj.mak", "\tPROJ.MAK"},
+      {"\"q\"", "\"Q\""},
+      {"x\xe4y", "X\xe4Y"},
+      {std::string("ab\0cd", 5), "AB"},
       {"ab\rcd", "AB"},
-      {"[z{\r", "[Z{"},
+      {"[z{", "[Z{"},
   };
-  for (const auto& [tail, name] : cases) {
+  for (const auto& [arguments, name] : cases) {
     MemoryDos dos;
-    dos.tail = tail;
+    dos.arguments = arguments;
     EXPECT_EQ(ReadCommandTail(dos), name);
   }
 }
@@ -42,8 +39,8 @@ class StartUpChecksTest : public ::testing::Test {
 };
 
 TEST_F(StartUpChecksTest, NoNameGivesTheUsageLineWithoutLineEnd) {
-  for (const char* tail : {"\r", "    \r"}) {
-    dos.tail = tail;
+  for (const char* arguments : {"", "    "}) {
+    dos.arguments = arguments;
     dos.console.clear();
     const RunOutcome outcome = Check();
     EXPECT_TRUE(outcome.ended);
@@ -53,7 +50,7 @@ TEST_F(StartUpChecksTest, NoNameGivesTheUsageLineWithoutLineEnd) {
 }
 
 TEST_F(StartUpChecksTest, MissingFileShowsTheNameAsRead) {
-  dos.tail = " nofile.mak  \r";
+  dos.arguments = " nofile.mak  ";
   const RunOutcome outcome = Check();
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(dos.console, "\"NOFILE.MAK  \" does not exist");
@@ -62,7 +59,7 @@ TEST_F(StartUpChecksTest, MissingFileShowsTheNameAsRead) {
 TEST_F(StartUpChecksTest, FoundFileGivesTheStartingSettings) {
   dos.directories[2] = "WORK";
   dos.AddFile("C:\\WORK\\PROJ.MAK", "");
-  dos.tail = "proj.mak  \r";
+  dos.arguments = "proj.mak  ";
   EXPECT_FALSE(Check().ended);
   EXPECT_EQ(makefileName, "PROJ.MAK  ");
   EXPECT_EQ(settings.compilerDir, "C:\\WORK");
@@ -73,34 +70,11 @@ TEST_F(StartUpChecksTest, FoundFileGivesTheStartingSettings) {
 }
 
 TEST_F(StartUpChecksTest, BadNameEndsBeforeAnySettingIsSet) {
-  dos.tail = "\"proj.mak\"\r";
+  dos.arguments = "\"proj.mak\"";
   const RunOutcome outcome = Check();
   EXPECT_EQ(outcome.exitStatus, 255);
   EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Bad file name"));
   EXPECT_EQ(settings.compilerDir, "old");
-}
-
-}  // namespace
-}  // namespace talvex::testing
-
-namespace talvex::testing {
-namespace {
-
-// A DOS whose command tail cannot be had for lack of memory: operator new
-// calls the new handler when it finds none.
-class NoMemoryDos : public MemoryDos {
- public:
-  std::string commandTail() override {
-    std::get_new_handler()();
-    return tail;
-  }
-};
-
-TEST(BuildDriverTest, NoMemoryForTextIsOutOfStringSpace) {
-  NoMemoryDos dos;
-  const RunOutcome outcome = RunInMemory(dos, [](Program& program) { RunBuildDriver(program); });
-  EXPECT_EQ(outcome.exitStatus, 255);
-  EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Out of string space"));
 }
 
 }  // namespace

@@ -62,8 +62,6 @@ TEST(CompileCommandTest, PiecesOrLinesOf32768BytesAreIllegal) {
   EXPECT_EQ(line.size(), 32767u);
 }
 
-const char kBanner[] = "Talvex, RC build front end ver 1.01\r\n";
-
 class RunCompileCommandTest : public ::testing::Test {
  protected:
   RunCompileCommandTest() {

@@ -168,7 +168,7 @@ TEST_F(MakefileReaderTest, OpenAndReadFailuresEndWithTheirMessage) {
       {Operation::kOpen, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation), "Permission denied"},
       {Operation::kOpen, DosStatus::Failure(dos_error::kAccessDenied), "Path/File access error"},
       {Operation::kOpen, DosStatus::Failure(dos_error::kFileNotFound), "File not found"},
-      {Operation::kOpen, DosStatus::Failure(6), "File not found"},
+      {Operation::kOpen, DosStatus::Failure(dos_error::kInvalidHandle), "File not found"},
       {Operation::kOpen, DosStatus::Critical(critical_error::kDriveNotReady, true), "Disk not ready"},
       {Operation::kRead, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation), "Permission denied"},
       {Operation::kRead, DosStatus::Failure(dos_error::kAccessDenied), "Path/File access error"},

@@ -1,0 +1,38 @@
+#include "platform/dos.h"
+
+#include <utility>
+
+namespace talvex {
+namespace {
+
+// DOS passes at most 126 bytes of command tail.
+constexpr std::size_t kMaxCommandTail = 126;
+constexpr std::uint8_t kReportedOnlyOnRequest =
+    dos_attribute::kHidden | dos_attribute::kSystem | dos_attribute::kVolumeLabel | dos_attribute::kDirectory;
+
+}  // namespace
+
+std::string Dos::commandTail() {
+  std::string tail = commandArguments();
+  if (tail.size() > kMaxCommandTail) tail.resize(kMaxCommandTail);
+  return tail += '\r';
+}
+
+DosResult<std::string> Dos::findFirst(std::string_view pattern, std::uint8_t attributes, FindState& state) {
+  DosResult<std::vector<FoundEntry>> found = findEntries(pattern);
+  if (!found.status.ok()) return Failed<std::string>(found.status);
+  state.pending.clear();
+  for (auto entry = found.value.rbegin(); entry != found.value.rend(); ++entry)
+    if ((entry->attributes & kReportedOnlyOnRequest & ~attributes) == 0) state.pending.push_back(std::move(entry->name));
+  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
+  return findNext(state);
+}
+
+DosResult<std::string> Dos::findNext(FindState& state) {
+  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
+  std::string name = std::move(state.pending.back());
+  state.pending.pop_back();
+  return {DosStatus::Success(), std::move(name)};
+}
+
+}  // namespace talvex

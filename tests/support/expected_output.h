@@ -1,0 +1,21 @@
+// What the program writes, as the tests expect it.
+#pragma once
+
+#include <regex>
+#include <string>
+
+namespace talvex::testing {
+
+inline constexpr char kBanner[] = "Talvex, RC build front end ver 1.01\r\n";
+
+// The report with its location, which depends on the build, as SSSS:OOOO.
+inline std::string WithoutErrorLocation(const std::string& console) {
+  static const std::regex kLocation(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  return std::regex_replace(console, kLocation, " at address SSSS:OOOO\r\n");
+}
+
+inline std::string Report(const std::string& message) {
+  return "\r\n" + message + " in module TALVEX   at address SSSS:OOOO\r\n";
+}
+
+}  // namespace talvex::testing

@@ -1,0 +1,69 @@
+#include "platform/dos.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/memory_dos.h"
+
+namespace talvex::testing {
+namespace {
+
+TEST(CommandTailTest, IsAtMost126BytesEndedByCarriageReturn) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "\r"},
+      {" proj.mak", " proj.mak\r"},
+      {std::string(126, 'a'), std::string(126, 'a') + "\r"},
+      {std::string(127, 'a'), std::string(126, 'a') + "\r"},
+      {std::string(300, 'a'), std::string(126, 'a') + "\r"},
+  };
+  for (const auto& [arguments, tail] : cases) {
+    MemoryDos dos;
+    dos.arguments = arguments;
+    EXPECT_EQ(dos.commandTail(), tail) << arguments.size();
+  }
+}
+
+class FindTest : public ::testing::Test {
+ protected:
+  FindTest() {
+    dos.AddFile("C:\\D\\B.MAK", "");
+    dos.AddFile("C:\\D\\A.MAK", "", dos_attribute::kReadOnly | dos_attribute::kArchive);
+    dos.AddFile("C:\\D\\HID.MAK", "", dos_attribute::kHidden);
+    dos.AddFile("C:\\D\\SYS.MAK", "", dos_attribute::kSystem);
+    dos.AddFile("C:\\D\\LABEL.MAK", "", dos_attribute::kVolumeLabel);
+    dos.AddDirectory("C:\\D\\SUB.MAK");
+    dos.AddFile("C:\\D\\C.TXT", "");
+  }
+
+  // Every name find first and next report, then the error that ended them.
+  std::vector<std::string> FindAll(std::string_view pattern, std::uint8_t attributes) {
+    std::vector<std::string> names;
+    FindState state;
+    DosResult<std::string> found = dos.findFirst(pattern, attributes, state);
+    for (; found.status.ok(); found = dos.findNext(state)) names.push_back(found.value);
+    names.push_back("error " + std::to_string(found.status.error));
+    return names;
+  }
+
+  MemoryDos dos;
+};
+
+TEST_F(FindTest, ReportsHiddenSystemAndDirectoriesOnlyWhenAsked) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(FindAll("C:\\D\\*.MAK", 0), (V{"A.MAK", "B.MAK", "error 18"}));
+  EXPECT_EQ(FindAll("C:\\D\\*.MAK", dos_attribute::kHidden), (V{"A.MAK", "B.MAK", "HID.MAK", "error 18"}));
+  EXPECT_EQ(FindAll("C:\\D\\*.MAK", dos_attribute::kSystem | dos_attribute::kDirectory),
+            (V{"A.MAK", "B.MAK", "SUB.MAK", "SYS.MAK", "error 18"}));
+  EXPECT_EQ(FindAll("C:\\D\\HID.MAK", 0), (V{"error 2"}));
+  EXPECT_EQ(FindAll("C:\\D\\*.C", 0), (V{"error 2"}));
+}
+
+TEST_F(FindTest, FailureOfTheSearchIsReportedAsItIs) {
+  dos.faults[Operation::kFind] = DosStatus::Critical(critical_error::kDriveNotReady, true);
+  FindState state;
+  const DosResult<std::string> found = dos.findFirst("C:\\D\\*.MAK", 0, state);
+  EXPECT_TRUE(found.status.critical);
+  EXPECT_EQ(found.status.criticalCode, critical_error::kDriveNotReady);
+}
+
+}  // namespace
+}  // namespace talvex::testing
