@@ -1,5 +1,8 @@
 #include "driver/compile_command.h"
 
+#include <regex>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/in_memory_run.h"
@@ -195,6 +198,38 @@ TEST_F(RunCompileCommandTest, FailuresEndWithTheirMessage) {
     EXPECT_EQ(fresh.Find("C:\\PROJ\\MAKE.BAT") != nullptr, c.makeBatStays) << c.message;
     EXPECT_EQ(fresh.OpenHandles(), 0u) << c.message;
   }
+}
+
+// Each failing call reports where it stands in the driver, and the same
+// failure reports the same place every time.
+TEST_F(RunCompileCommandTest, EachFailingCallOfMakeBatHasItsOwnLocation) {
+  const auto fault = [](Operation operation) {
+    return [=](MemoryDos& d) { d.faults[operation] = DosStatus::Failure(dos_error::kAccessDenied); };
+  };
+  const std::function<void(MemoryDos&)> failures[] = {
+      fault(Operation::kWrite),  // the write that empties make.bat
+      fault(Operation::kSeek),
+      fault(Operation::kClose),
+      [](MemoryDos& d) { d.freeSpace = 0; },  // the write of the line
+  };
+  const auto locationOf = [this](const std::function<void(MemoryDos&)>& arrange) {
+    MemoryDos fresh;
+    fresh.directories[2] = "PROJ";
+    fresh.AddFile("C:\\PROJ\\MAKE.BAT", "old");  // nothing created, so the one close is the last
+    arrange(fresh);
+    BuildSettings copy = settings;
+    RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
+    std::smatch location;
+    EXPECT_TRUE(std::regex_search(fresh.console, location, std::regex(" at address (\\S+)\r\n")));
+    return location[1].str();
+  };
+  std::set<std::string> locations;
+  for (const auto& arrange : failures) {
+    const std::string location = locationOf(arrange);
+    EXPECT_EQ(locationOf(arrange), location);
+    locations.insert(location);
+  }
+  EXPECT_EQ(locations.size(), std::size(failures));
 }
 
 TEST_F(RunCompileCommandTest, ReadOnlyMakeBatKeepsItsContents) {
