@@ -24,7 +24,7 @@ void AssembleCommandPieces(Program& program, BuildSettings& settings) {
   settings.compilerDir = JoinText(program, {settings.compilerDir, "RC "});
 }
 
-std::string CommandLine(Program& program, const BuildSettings& settings) {
+std::string MakeBatLine(Program& program, const BuildSettings& settings) {
   return JoinText(program, {settings.compilerDir, settings.libDir, settings.incDir,
                             settings.appTypeOption, settings.iconFile, " ", settings.sourceFile});
 }
@@ -37,7 +37,7 @@ void RunCompileCommand(Program& program, BuildSettings& settings) {
   }
   AssembleCommandPieces(program, settings);
   program.dos.writeConsole(kBanner);
-  WriteBatchFile(program, CommandLine(program, settings) + "\r\n");
+  WriteBatchFile(program, MakeBatLine(program, settings) + "\r\n");
   RunBatchFile(program);
   DeleteBatchFile(program);
   program.end.EndProgram();

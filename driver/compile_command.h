@@ -14,7 +14,7 @@ namespace talvex {
 void AssembleCommandPieces(Program& program, BuildSettings& settings);
 
 // The line of make.bat, without its CR LF, from the assembled pieces.
-std::string CommandLine(Program& program, const BuildSettings& settings);
+std::string MakeBatLine(Program& program, const BuildSettings& settings);
 
 // Checks for a source file, prints the banner, writes, runs and deletes
 // make.bat, and ends the run.

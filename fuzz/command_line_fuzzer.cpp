@@ -35,10 +35,10 @@ BuildSettings SettingsFrom(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const BuildSettings given = SettingsFrom(std::string(reinterpret_cast<const char*>(data), size));
   MemoryDos dos;
-  dos.AddDirectory("C:\\");
+  dos.addDirectory("C:\\");
   std::string batch;
   dos.runner = [&](std::string_view, std::string_view) {
-    batch = dos.Find("C:\\MAKE.BAT")->data;
+    batch = dos.find("C:\\MAKE.BAT")->data;
     return DosStatus::Success();
   };
   BuildSettings settings = given;
@@ -59,13 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       quoted(" -I", given.incDir.empty() ? compiler : given.incDir) + given.appTypeOption +
       (given.iconFile.empty() ? "" : quoted(" -g", given.iconFile)) + " " + given.sourceFile;
   if (expected.size() > 32767) {
-    Check(outcome.exitStatus == 255 && dos.Find("C:\\MAKE.BAT") == nullptr);
+    Check(outcome.exitStatus == 255 && dos.find("C:\\MAKE.BAT") == nullptr);
     Check(testing::WithoutErrorLocation(dos.console) ==
           "Talvex, RC build front end ver 1.01\r\n" + testing::Report("Illegal function call"));
     return 0;
   }
   Check(outcome.exitStatus == 0);
   Check(batch == expected + "\r\n");
-  Check(dos.Find("C:\\MAKE.BAT") == nullptr);
+  Check(dos.find("C:\\MAKE.BAT") == nullptr);
   return 0;
 }

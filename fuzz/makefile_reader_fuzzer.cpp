@@ -25,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   MemoryDos dos;
   dos.directories[2] = "WORK";
-  dos.AddFile("C:\\WORK\\P.MAK", bytes);
+  dos.addFile("C:\\WORK\\P.MAK", bytes);
   const BuildSettings start{"C:\\WORK", "", "", "", "", ""};
   BuildSettings settings = start;
   const testing::RunOutcome outcome =
       testing::RunInMemory(dos, [&](Program& program) { ReadMakefile(program, "P.MAK", settings); });
   const fuzz::ReferenceOutcome expected = fuzz::ReferenceRead(bytes, start);
-  Check(dos.OpenHandles() == 0 || outcome.ended);
+  Check(dos.openHandles() == 0 || outcome.ended);
   switch (expected.end) {
     case fuzz::ReferenceOutcome::End::kRead:
       Check(!outcome.ended);

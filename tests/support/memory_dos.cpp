@@ -23,9 +23,9 @@ std::string NormalPath(std::string_view path) {
   return normal;
 }
 
-MemoryDos::MemoryDos() { AddDirectory("C:\\"); }
+MemoryDos::MemoryDos() { addDirectory("C:\\"); }
 
-void MemoryDos::AddDirectory(const std::string& path) {
+void MemoryDos::addDirectory(const std::string& path) {
   std::string normal = NormalPath(path);
   for (std::size_t at = 3; at <= normal.size(); ++at)
     if (at == normal.size() || normal[at] == '\\')
@@ -33,25 +33,25 @@ void MemoryDos::AddDirectory(const std::string& path) {
   entries[normal.substr(0, 2)].attributes = dos_attribute::kDirectory;
 }
 
-void MemoryDos::AddFile(const std::string& path, const std::string& data, std::uint8_t attributes) {
+void MemoryDos::addFile(const std::string& path, const std::string& data, std::uint8_t attributes) {
   const std::string normal = NormalPath(path);
-  AddDirectory(ParentOf(normal));
+  addDirectory(ParentOf(normal));
   entries[normal] = {data, attributes};
 }
 
-const MemoryDos::Entry* MemoryDos::Find(const std::string& path) const {
+const MemoryDos::Entry* MemoryDos::find(const std::string& path) const {
   const auto found = entries.find(NormalPath(path));
   return found == entries.end() ? nullptr : &found->second;
 }
 
-std::optional<DosStatus> MemoryDos::Fault(Operation operation) const {
+std::optional<DosStatus> MemoryDos::injectedFault(Operation operation) const {
   const auto found = faults.find(operation);
   if (found == faults.end()) return std::nullopt;
   return found->second;
 }
 
-DosStatus MemoryDos::ParentMissing(const std::string& path) const {
-  const Entry* parent = Find(ParentOf(path));
+DosStatus MemoryDos::parentMissing(const std::string& path) const {
+  const Entry* parent = find(ParentOf(path));
   if (parent == nullptr || !(parent->attributes & dos_attribute::kDirectory))
     return DosStatus::Failure(dos_error::kPathNotFound);
   return DosStatus::Success();
@@ -59,17 +59,17 @@ DosStatus MemoryDos::ParentMissing(const std::string& path) const {
 
 DosStatus MemoryDos::checkDrive(int number) {
   if (!drives.contains(number)) return DosStatus::Failure(dos_error::kInvalidDrive);
-  return Fault(Operation::kCheckDrive).value_or(DosStatus::Success());
+  return injectedFault(Operation::kCheckDrive).value_or(DosStatus::Success());
 }
 
 DosResult<std::string> MemoryDos::currentDirectory(int number) {
-  if (auto fault = Fault(Operation::kCurrentDirectory)) return Failed<std::string>(*fault);
+  if (auto injected = injectedFault(Operation::kCurrentDirectory)) return Failed<std::string>(*injected);
   if (!drives.contains(number)) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   return {DosStatus::Success(), directories[number]};
 }
 
 DosResult<std::vector<FoundEntry>> MemoryDos::findEntries(std::string_view pattern) {
-  if (auto fault = Fault(Operation::kFind)) return Failed<std::vector<FoundEntry>>(*fault);
+  if (auto injected = injectedFault(Operation::kFind)) return Failed<std::vector<FoundEntry>>(*injected);
   const std::string normal = NormalPath(pattern);
   const std::string directory = ParentOf(normal);
   std::vector<FoundEntry> found;
@@ -80,7 +80,7 @@ DosResult<std::vector<FoundEntry>> MemoryDos::findEntries(std::string_view patte
   return {DosStatus::Success(), found};
 }
 
-DosResult<DosHandle> MemoryDos::NewHandle(const std::string& path) {
+DosResult<DosHandle> MemoryDos::newHandle(const std::string& path) {
   if (handles_.size() >= handleLimit)
     return Failed<DosHandle>(DosStatus::Failure(dos_error::kTooManyOpenFiles));
   handles_[nextHandle_] = {path, 0};
@@ -88,35 +88,35 @@ DosResult<DosHandle> MemoryDos::NewHandle(const std::string& path) {
 }
 
 DosResult<DosHandle> MemoryDos::open(std::string_view path, OpenAccess access) {
-  if (auto fault = Fault(Operation::kOpen)) return Failed<DosHandle>(*fault);
+  if (auto injected = injectedFault(Operation::kOpen)) return Failed<DosHandle>(*injected);
   const std::string normal = NormalPath(path);
   if (heldFiles.contains(normal))
     return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation));
-  const Entry* entry = Find(normal);
+  const Entry* entry = find(normal);
   if (entry == nullptr) {
-    const DosStatus parent = ParentMissing(normal);
+    const DosStatus parent = parentMissing(normal);
     return Failed<DosHandle>(parent.ok() ? DosStatus::Failure(dos_error::kFileNotFound) : parent);
   }
   if ((entry->attributes & dos_attribute::kDirectory) ||
       (access == OpenAccess::kWriteOnly && (entry->attributes & dos_attribute::kReadOnly)))
     return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
-  return NewHandle(normal);
+  return newHandle(normal);
 }
 
 DosResult<DosHandle> MemoryDos::create(std::string_view path) {
-  if (auto fault = Fault(Operation::kCreate)) return Failed<DosHandle>(*fault);
+  if (auto injected = injectedFault(Operation::kCreate)) return Failed<DosHandle>(*injected);
   const std::string normal = NormalPath(path);
-  if (const DosStatus parent = ParentMissing(normal); !parent.ok()) return Failed<DosHandle>(parent);
-  if (const Entry* entry = Find(normal);
+  if (const DosStatus parent = parentMissing(normal); !parent.ok()) return Failed<DosHandle>(parent);
+  if (const Entry* entry = find(normal);
       entry != nullptr && (entry->attributes & (dos_attribute::kDirectory | dos_attribute::kReadOnly)))
     return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
-  DosResult<DosHandle> handle = NewHandle(normal);
+  DosResult<DosHandle> handle = newHandle(normal);
   if (handle.status.ok()) entries[normal] = {};
   return handle;
 }
 
 DosResult<std::size_t> MemoryDos::read(DosHandle handle, char* buffer, std::size_t size) {
-  if (auto fault = Fault(Operation::kRead)) return Failed<std::size_t>(*fault);
+  if (auto injected = injectedFault(Operation::kRead)) return Failed<std::size_t>(*injected);
   Handle& open = handles_.at(handle);
   const std::string& data = entries.at(open.path).data;
   const std::size_t count = std::min(size, data.size() - std::min(open.position, data.size()));
@@ -126,7 +126,7 @@ DosResult<std::size_t> MemoryDos::read(DosHandle handle, char* buffer, std::size
 }
 
 DosResult<std::size_t> MemoryDos::write(DosHandle handle, std::string_view bytes) {
-  if (auto fault = Fault(Operation::kWrite)) return Failed<std::size_t>(*fault);
+  if (auto injected = injectedFault(Operation::kWrite)) return Failed<std::size_t>(*injected);
   Handle& open = handles_.at(handle);
   std::string& data = entries.at(open.path).data;
   if (bytes.empty()) {
@@ -142,7 +142,7 @@ DosResult<std::size_t> MemoryDos::write(DosHandle handle, std::string_view bytes
 }
 
 DosResult<std::uint32_t> MemoryDos::seekToEnd(DosHandle handle) {
-  if (auto fault = Fault(Operation::kSeek)) return Failed<std::uint32_t>(*fault);
+  if (auto injected = injectedFault(Operation::kSeek)) return Failed<std::uint32_t>(*injected);
   Handle& open = handles_.at(handle);
   open.position = entries.at(open.path).data.size();
   return {DosStatus::Success(), static_cast<std::uint32_t>(open.position)};
@@ -150,13 +150,13 @@ DosResult<std::uint32_t> MemoryDos::seekToEnd(DosHandle handle) {
 
 DosStatus MemoryDos::close(DosHandle handle) {
   if (handles_.erase(handle) == 0) return DosStatus::Failure(dos_error::kInvalidHandle);
-  return Fault(Operation::kClose).value_or(DosStatus::Success());
+  return injectedFault(Operation::kClose).value_or(DosStatus::Success());
 }
 
 DosStatus MemoryDos::remove(std::string_view path) {
-  if (auto fault = Fault(Operation::kRemove)) return *fault;
+  if (auto injected = injectedFault(Operation::kRemove)) return *injected;
   const std::string normal = NormalPath(path);
-  const Entry* entry = Find(normal);
+  const Entry* entry = find(normal);
   if (entry == nullptr) return DosStatus::Failure(dos_error::kFileNotFound);
   if (entry->attributes & (dos_attribute::kDirectory | dos_attribute::kReadOnly))
     return DosStatus::Failure(dos_error::kAccessDenied);
@@ -166,7 +166,7 @@ DosStatus MemoryDos::remove(std::string_view path) {
 
 DosStatus MemoryDos::execute(std::string_view program, std::string_view commandTail) {
   executed.push_back(std::string(program) + "|" + std::string(commandTail));
-  if (auto fault = Fault(Operation::kExecute)) return *fault;
+  if (auto injected = injectedFault(Operation::kExecute)) return *injected;
   return runner ? runner(program, commandTail) : DosStatus::Success();
 }
 

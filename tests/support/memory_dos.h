@@ -31,9 +31,9 @@ class MemoryDos : public Dos {
   MemoryDos();
 
   // Paths in any case, "\" or "/"; directories are made as needed.
-  void AddFile(const std::string& path, const std::string& data, std::uint8_t attributes = 0);
-  void AddDirectory(const std::string& path);
-  const Entry* Find(const std::string& path) const;
+  void addFile(const std::string& path, const std::string& data, std::uint8_t attributes = 0);
+  void addDirectory(const std::string& path);
+  const Entry* find(const std::string& path) const;
 
   std::string arguments;  // what the program was started with after its name
   std::vector<std::string> env;
@@ -52,7 +52,7 @@ class MemoryDos : public Dos {
   std::string console;
   int keyWaits = 0;
   std::vector<std::string> executed;  // "program|tail"
-  std::size_t OpenHandles() const { return handles_.size(); }
+  std::size_t openHandles() const { return handles_.size(); }
 
   std::vector<std::string> environment() override { return env; }
   int currentDrive() override { return drive; }
@@ -82,9 +82,9 @@ class MemoryDos : public Dos {
     std::string path;
     std::size_t position = 0;
   };
-  std::optional<DosStatus> Fault(Operation operation) const;
-  DosStatus ParentMissing(const std::string& path) const;
-  DosResult<DosHandle> NewHandle(const std::string& path);
+  std::optional<DosStatus> injectedFault(Operation operation) const;
+  DosStatus parentMissing(const std::string& path) const;
+  DosResult<DosHandle> newHandle(const std::string& path);
 
   std::map<DosHandle, Handle> handles_;
   DosHandle nextHandle_ = 5;

@@ -58,7 +58,7 @@ TEST_F(StartUpChecksTest, MissingFileShowsTheNameAsRead) {
 
 TEST_F(StartUpChecksTest, FoundFileGivesTheStartingSettings) {
   dos.directories[2] = "WORK";
-  dos.AddFile("C:\\WORK\\PROJ.MAK", "");
+  dos.addFile("C:\\WORK\\PROJ.MAK", "");
   dos.arguments = "proj.mak  ";
   EXPECT_FALSE(Check().ended);
   EXPECT_EQ(makefileName, "PROJ.MAK  ");

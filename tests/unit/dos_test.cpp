@@ -25,13 +25,13 @@ TEST(CommandTailTest, IsAtMost126BytesEndedByCarriageReturn) {
 class FindTest : public ::testing::Test {
  protected:
   FindTest() {
-    dos.AddFile("C:\\D\\B.MAK", "");
-    dos.AddFile("C:\\D\\A.MAK", "", dos_attribute::kReadOnly | dos_attribute::kArchive);
-    dos.AddFile("C:\\D\\HID.MAK", "", dos_attribute::kHidden);
-    dos.AddFile("C:\\D\\SYS.MAK", "", dos_attribute::kSystem);
-    dos.AddFile("C:\\D\\LABEL.MAK", "", dos_attribute::kVolumeLabel);
-    dos.AddDirectory("C:\\D\\SUB.MAK");
-    dos.AddFile("C:\\D\\C.TXT", "");
+    dos.addFile("C:\\D\\B.MAK", "");
+    dos.addFile("C:\\D\\A.MAK", "", dos_attribute::kReadOnly | dos_attribute::kArchive);
+    dos.addFile("C:\\D\\HID.MAK", "", dos_attribute::kHidden);
+    dos.addFile("C:\\D\\SYS.MAK", "", dos_attribute::kSystem);
+    dos.addFile("C:\\D\\LABEL.MAK", "", dos_attribute::kVolumeLabel);
+    dos.addDirectory("C:\\D\\SUB.MAK");
+    dos.addFile("C:\\D\\C.TXT", "");
   }
 
   // Every name find first and next report, then the error that ended them.

@@ -15,7 +15,7 @@ class MakefileReaderTest : public ::testing::Test {
   MakefileReaderTest() { dos.directories[2] = "WORK"; }
 
   RunOutcome Read(const std::string& bytes, const std::string& name = "P.MAK") {
-    dos.AddFile("C:\\WORK\\P.MAK", bytes);
+    dos.addFile("C:\\WORK\\P.MAK", bytes);
     settings = kStartingSettings;
     return RunInMemory(dos, [&](Program& program) { ReadMakefile(program, name, settings); });
   }
@@ -53,7 +53,7 @@ TEST_F(MakefileReaderTest, SplitsLinesAsDosTextFilesDo) {
     const RunOutcome outcome = Read(c.bytes);
     EXPECT_FALSE(outcome.ended) << c.bytes << dos.console;
     EXPECT_EQ(settings.sourceFile, c.sourceFile) << c.bytes;
-    EXPECT_EQ(dos.OpenHandles(), 0u);
+    EXPECT_EQ(dos.openHandles(), 0u);
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(MakefileReaderTest, LineWithoutEqualsIsReportedWithItsNumber) {
     const RunOutcome outcome = Read(bytes);
     EXPECT_EQ(outcome.exitStatus, 0) << bytes;
     EXPECT_EQ(dos.console, "ERROR! \r\n '=' missing in line " + std::to_string(line) + " \r\n") << bytes;
-    EXPECT_EQ(dos.OpenHandles(), 0u);
+    EXPECT_EQ(dos.openHandles(), 0u);
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(MakefileReaderTest, LinesUpTo32766BytesAreReadWhole) {
   const RunOutcome outcome = Read("file=" + value + "v\r\n");
   EXPECT_EQ(outcome.exitStatus, 255);
   EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call"));
-  EXPECT_EQ(dos.OpenHandles(), 0u);
+  EXPECT_EQ(dos.openHandles(), 0u);
 }
 
 // Lines that straddle a refill of the read buffer read like any other.
@@ -179,7 +179,7 @@ TEST_F(MakefileReaderTest, OpenAndReadFailuresEndWithTheirMessage) {
     dos.faults = {{c.operation, c.fault}};
     EXPECT_EQ(Read("file=a.c").exitStatus, 255) << c.message;
     EXPECT_EQ(WithoutErrorLocation(dos.console), Report(c.message)) << c.message;
-    EXPECT_EQ(dos.OpenHandles(), 0u) << c.message;
+    EXPECT_EQ(dos.openHandles(), 0u) << c.message;
   }
 }
 
