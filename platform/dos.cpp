@@ -19,7 +19,7 @@ std::string Dos::commandTail() {
 }
 
 DosResult<std::string> Dos::findFirst(std::string_view pattern, std::uint8_t attributes, FindState& state) {
-  DosResult<std::vector<FoundEntry>> found = findEntries(pattern);
+  DosResult<std::vector<FoundEntry>> found = findEntries(pattern, attributes);
   if (!found.status.ok()) return Failed<std::string>(found.status);
   state.pending.clear();
   for (auto entry = found.value.rbegin(); entry != found.value.rend(); ++entry)

@@ -161,10 +161,11 @@ class Dos {
   // hands it over.
   virtual std::string commandArguments() = 0;
   // The entries of the pattern's directory whose names match its last
-  // part, whatever their attributes (a host may leave out those that no
-  // search of this program asks for), in the order a search reports them.
-  // No match is an empty list; a failure is one of the search itself.
-  virtual DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern) = 0;
+  // part, in the order a search reports them, with their attributes. A
+  // host may leave out those the attributes do not ask for, as DOS does;
+  // findFirst leaves them out in any case. No match is an empty list; a
+  // failure is one of the search itself.
+  virtual DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern, std::uint8_t attributes) = 0;
   virtual void endProcess(int exitStatus) = 0;
 };
 

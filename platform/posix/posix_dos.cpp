@@ -139,7 +139,7 @@ DosResult<std::string> PosixDos::currentDirectory(int drive) {
   return {DosStatus::Success(), directory};
 }
 
-DosResult<std::vector<FoundEntry>> PosixDos::findEntries(std::string_view pattern) {
+DosResult<std::vector<FoundEntry>> PosixDos::findEntries(std::string_view pattern, std::uint8_t) {
   const HostPath mapped = MapDosPath(pattern);
   if (!mapped.status.ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);

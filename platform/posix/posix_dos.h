@@ -29,7 +29,7 @@ class PosixDos : public Dos {
 
  protected:
   std::string commandArguments() override;
-  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern) override;
+  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern, std::uint8_t attributes) override;
   void endProcess(int exitStatus) override;
 
  private:

@@ -100,7 +100,7 @@ DosResult<std::string> Win32Dos::currentDirectory(int drive) {
   return {DosStatus::Success(), directory};
 }
 
-DosResult<std::vector<FoundEntry>> Win32Dos::findEntries(std::string_view pattern) {
+DosResult<std::vector<FoundEntry>> Win32Dos::findEntries(std::string_view pattern, std::uint8_t) {
   const std::size_t split = pattern.find_last_of("\\/:") + 1;
   const std::string directory(pattern.substr(0, split));
   const std::string_view namePattern = pattern.substr(split);

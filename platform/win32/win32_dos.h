@@ -30,7 +30,7 @@ class Win32Dos : public Dos {
 
  protected:
   std::string commandArguments() override;
-  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern) override;
+  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern, std::uint8_t attributes) override;
   void endProcess(int exitStatus) override;
 
  private:

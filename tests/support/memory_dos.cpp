@@ -68,7 +68,7 @@ DosResult<std::string> MemoryDos::currentDirectory(int number) {
   return {DosStatus::Success(), directories[number]};
 }
 
-DosResult<std::vector<FoundEntry>> MemoryDos::findEntries(std::string_view pattern) {
+DosResult<std::vector<FoundEntry>> MemoryDos::findEntries(std::string_view pattern, std::uint8_t) {
   if (auto injected = injectedFault(Operation::kFind)) return Failed<std::vector<FoundEntry>>(*injected);
   const std::string normal = NormalPath(pattern);
   const std::string directory = ParentOf(normal);

@@ -74,7 +74,7 @@ class MemoryDos : public Dos {
 
  protected:
   std::string commandArguments() override { return arguments; }
-  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern) override;
+  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern, std::uint8_t attributes) override;
   void endProcess(int exitStatus) override { throw Terminated{exitStatus}; }
 
  private:
