@@ -16,7 +16,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // Builds the path one part at a time, refusing what DOS refuses.
 class PathBuilder {
  public:
-  explicit PathBuilder(Program& program) : program_(program) {}
+  PathBuilder(Program& program, CallSite where) : program_(program), where_(where) {}
 
   void Append(std::string_view text) {
     path_ += text;
@@ -82,9 +82,10 @@ class PathBuilder {
     return written;
   }
 
-  [[noreturn]] void Refuse() { program_.end.RaiseFatalError(error_code::kBadFileName); }
+  [[noreturn]] void Refuse() { program_.end.RaiseFatalError(error_code::kBadFileName, where_); }
 
   Program& program_;
+  const CallSite where_;
   std::string path_;
   std::size_t rootLength_ = 0;
   std::string part_;
@@ -94,8 +95,8 @@ class PathBuilder {
 
 }  // namespace
 
-ResolvedPath ResolveFileName(Program& program, std::string_view name) {
-  PathBuilder builder(program);
+ResolvedPath ResolveFileName(Program& program, std::string_view name, CallSite where) {
+  PathBuilder builder(program, where);
   const bool network = name.size() >= 2 && ((name[0] == '\\' && name[1] == '\\') ||
                                             (name[0] == '/' && name[1] == '/'));
   if (!network) {
@@ -107,12 +108,12 @@ ResolvedPath ResolveFileName(Program& program, std::string_view name) {
       drive = static_cast<char>('A' + program.dos.currentDrive());
     }
     const int driveNumber = static_cast<unsigned char>(drive) - 'A';
-    program.end.Check(program.dos.checkDrive(driveNumber), error_code::kDeviceUnavailable);
+    program.end.Check(program.dos.checkDrive(driveNumber), error_code::kDeviceUnavailable, where);
     builder.Append({&drive, 1});
     builder.Append(":");
     if (name.empty() || !IsSeparator(name.front())) {
       const DosResult<std::string> directory = program.dos.currentDirectory(driveNumber);
-      program.end.Check(directory.status, error_code::kDeviceUnavailable);
+      program.end.Check(directory.status, error_code::kDeviceUnavailable, where);
       builder.Append("\\");
       builder.MarkRoot();
       builder.Append(directory.value);
@@ -132,19 +133,19 @@ ResolvedPath ResolveFileName(Program& program, std::string_view name) {
   return builder.Finish();
 }
 
-std::string FindFirstMatch(Program& program, std::string_view name) {
-  std::string path = ResolveFileName(program, name).path;
+std::string FindFirstMatch(Program& program, std::string_view name, CallSite where) {
+  std::string path = ResolveFileName(program, name, where).path;
   if (IsSeparator(path.back())) path += kMatchEverything;
   FindState state;
   const DosResult<std::string> match = program.dos.findFirst(path, 0, state);
-  program.end.EndOnCriticalError(match.status);
+  program.end.EndOnCriticalError(match.status, where);
   return match.status.ok() ? match.value : std::string();
 }
 
-std::string CurrentDirectoryPath(Program& program) {
+std::string CurrentDirectoryPath(Program& program, CallSite where) {
   const int drive = program.dos.currentDrive();
   const DosResult<std::string> directory = program.dos.currentDirectory(drive);
-  program.end.Check(directory.status, error_code::kDeviceUnavailable);
+  program.end.Check(directory.status, error_code::kDeviceUnavailable, where);
   return std::string{static_cast<char>('A' + drive), ':', '\\'} + directory.value;
 }
 
