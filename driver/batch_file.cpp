@@ -17,11 +17,13 @@ constexpr std::string_view kShellTail = "/C make.bat";
 constexpr std::size_t kWriteBlockSize = 512;
 
 int RemoveFailureCode(const DosStatus& status) {
-  return status.error == dos_error::kAccessDenied ? error_code::kPathFileAccessError : error_code::kFileNotFound;
+  return status.error == dos_error::kAccessDenied ? error_code::kPathFileAccessError
+                                                  : error_code::kFileNotFound;
 }
 
 int ShellFailureCode(const DosStatus& status) {
-  return status.error == dos_error::kNotEnoughMemory ? error_code::kOutOfMemory : error_code::kIllegalFunctionCall;
+  return status.error == dos_error::kNotEnoughMemory ? error_code::kOutOfMemory
+                                                     : error_code::kIllegalFunctionCall;
 }
 
 DosHandle OpenForWriting(Program& program, const std::string& path) {
@@ -38,7 +40,8 @@ DosHandle OpenForWriting(Program& program, const std::string& path) {
 }
 
 // The location is the caller's: each write in WriteBatchFile has its own.
-void WriteBlock(Program& program, DosHandle handle, std::string_view block, CallSite where = CallSite::Current()) {
+void WriteBlock(Program& program, DosHandle handle, std::string_view block,
+                CallSite where = CallSite::Current()) {
   const DosResult<std::size_t> written = program.dos.write(handle, block);
   program.end.Check(written.status, ReadWriteFailureCode, where);
   if (written.value < block.size()) program.end.RaiseFatalError(error_code::kDiskFull, where);

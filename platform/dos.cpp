@@ -21,9 +21,11 @@ std::string Dos::commandTail() {
 DosResult<std::string> Dos::findFirst(std::string_view pattern, std::uint8_t attributes, FindState& state) {
   DosResult<std::vector<FoundEntry>> found = findEntries(pattern, attributes);
   if (!found.status.ok()) return Failed<std::string>(found.status);
-  state.pending.clear();
-  for (auto entry = found.value.rbegin(); entry != found.value.rend(); ++entry)
-    if ((entry->attributes & kReportedOnlyOnRequest & ~attributes) == 0) state.pending.push_back(std::move(entry->name));
+  state.pending.clear();  // last first: find next takes from the back
+  for (auto entry = found.value.rbegin(); entry != found.value.rend(); ++entry) {
+    if ((entry->attributes & kReportedOnlyOnRequest & ~attributes) == 0)
+      state.pending.push_back(std::move(entry->name));
+  }
   if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
   return findNext(state);
 }

@@ -165,7 +165,8 @@ class Dos {
   // host may leave out those the attributes do not ask for, as DOS does;
   // findFirst leaves them out in any case. No match is an empty list; a
   // failure is one of the search itself.
-  virtual DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern, std::uint8_t attributes) = 0;
+  virtual DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern,
+                                                         std::uint8_t attributes) = 0;
   virtual void endProcess(int exitStatus) = 0;
 };
 
