@@ -184,7 +184,8 @@ DosResult<std::uint32_t> Win32Dos::seekToEnd(DosHandle handle) {
 
 DosStatus Win32Dos::close(DosHandle handle) {
   const std::size_t slot = static_cast<std::size_t>(handle - kFirstHandle);
-  if (slot >= handles_.size() || handles_[slot] == nullptr) return DosStatus::Failure(dos_error::kInvalidHandle);
+  if (slot >= handles_.size() || handles_[slot] == nullptr)
+    return DosStatus::Failure(dos_error::kInvalidHandle);
   const BOOL closed = CloseHandle(handles_[slot]);
   handles_[slot] = nullptr;
   return closed ? DosStatus::Success() : LastError();
