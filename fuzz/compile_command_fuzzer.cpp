@@ -1,5 +1,8 @@
 // Any six settings: the line of make.bat has its pieces in order, the
-// quotes where they belong and one CR LF, at the end.
+// quotes where they belong and one CR LF, at the end; a piece or a line
+// that reaches 32,768 bytes ends the run, before the banner when a join
+// of the assembly reaches it and after it when only the whole line does.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -11,19 +14,22 @@ using talvex::testing::MemoryDos;
 
 namespace {
 
+constexpr std::size_t kLongestText = 32767;
+
 void Check(bool condition) {
   if (!condition) std::abort();
 }
 
 // Six values from the input, split at 0xFF bytes; the application type
-// is one of its three values.
+// is one of its three values. No text value holds more than 32,767
+// bytes, so the rest of a longer part is dropped.
 BuildSettings SettingsFrom(const std::string& bytes) {
   std::string parts[6];
   std::size_t part = 0;
   for (char c : bytes) {
     if (c == '\xFF' && part < 5)
       ++part;
-    else
+    else if (parts[part].size() < kLongestText)
       parts[part] += c;
   }
   const char* const types[] = {"", " -CONS", " -GUI"};
@@ -53,15 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return option + ("\"" + value) + "\"";
   };
   const std::string& compiler = given.compilerDir;
-  const std::string expected =
-      compiler + (compiler.empty() || compiler.back() != '\\' ? "\\" : "") + "RC " +
-      quoted(" -L", given.libDir.empty() ? compiler : given.libDir) +
-      quoted(" -I", given.incDir.empty() ? compiler : given.incDir) + given.appTypeOption +
-      (given.iconFile.empty() ? "" : quoted(" -g", given.iconFile)) + " " + given.sourceFile;
-  if (expected.size() > 32767) {
+  // Every value each join of the assembly makes, in the order it makes them.
+  const std::string icon = given.iconFile.empty() ? "" : quoted(" -g", given.iconFile);
+  const std::string lib = quoted(" -L", given.libDir.empty() ? compiler : given.libDir);
+  const std::string inc = quoted(" -I", given.incDir.empty() ? compiler : given.incDir);
+  const std::string separated = compiler + (compiler.empty() || compiler.back() != '\\' ? "\\" : "");
+  const std::string command = separated + "RC ";
+  const std::string joins[] = {icon, lib, inc, separated, command};
+  const bool assembled = std::all_of(std::begin(joins), std::end(joins),
+                                     [](const std::string& value) { return value.size() <= kLongestText; });
+  const std::string expected = command + lib + inc + given.appTypeOption + icon + " " + given.sourceFile;
+  if (!assembled || expected.size() > kLongestText) {
     Check(outcome.exitStatus == 255 && dos.find("C:\\MAKE.BAT") == nullptr);
-    Check(testing::WithoutErrorLocation(dos.console) ==
-          "Talvex, RC build front end ver 1.01\r\n" + testing::Report("Illegal function call"));
+    const std::string banner = assembled ? testing::kBanner : "";
+    Check(testing::WithoutErrorLocation(dos.console) == banner + testing::Report("Illegal function call"));
     return 0;
   }
   Check(outcome.exitStatus == 0);
