@@ -124,6 +124,17 @@ std::size_t ConvertHex(unsigned value, char* field) {
   return count;
 }
 
+// %G drops the zeros that end the fraction in [0, fractionEnd), and the
+// point when nothing is left behind it; what follows moves up.
+std::size_t WithoutTrailingZeros(char* field, std::size_t fractionEnd, std::size_t length) {
+  if (std::memchr(field, '.', fractionEnd) == nullptr) return length;
+  std::size_t end = fractionEnd;
+  while (field[end - 1] == '0') --end;
+  if (field[end - 1] == '.') --end;
+  std::memmove(field + end, field + fractionEnd, length - fractionEnd);
+  return end + length - fractionEnd;
+}
+
 std::size_t ConvertReal(double value, char conversion, int precision, char* field) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -147,8 +158,7 @@ std::size_t ConvertReal(double value, char conversion, int precision, char* fiel
   Round(decimal, significant, rounded);
   const int exponent = rounded.exponent;
   if (general && exponent >= -4 && exponent < precision) {
-    // Positional, with exactly `significant` digits, then the trailing
-    // zeros of the fraction dropped.
+    // Positional, with exactly `significant` digits.
     if (exponent < 0) {
       field[length++] = '0';
       field[length++] = '.';
@@ -164,7 +174,7 @@ std::size_t ConvertReal(double value, char conversion, int precision, char* fiel
         length += static_cast<std::size_t>(significant - exponent - 1);
       }
     }
-    return length;
+    return WithoutTrailingZeros(field, length, length);
   }
   field[length++] = rounded.digits[0];
   std::size_t fractionEnd = length;
@@ -174,11 +184,7 @@ std::size_t ConvertReal(double value, char conversion, int precision, char* fiel
     length += static_cast<std::size_t>(significant - 1);
     fractionEnd = length;
   }
-  if (general) {
-    while (fractionEnd > 0 && field[fractionEnd - 1] == '0') --fractionEnd;
-    if (field[fractionEnd - 1] == '.') --fractionEnd;
-    length = fractionEnd;
-  }
+  if (general) length = WithoutTrailingZeros(field, fractionEnd, length);
   field[length++] = 'E';
   field[length++] = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
