@@ -82,5 +82,37 @@ TEST_F(HeapTest, JoinedNeighboursHoldALargerBlock) {
   EXPECT_NE(keep, nullptr);
 }
 
+TEST_F(HeapTest, AlignedBlocksComeFromTheTopAndGoBackWhole) {
+  void* low = heap_.Allocate(100);
+  auto* buffer = static_cast<unsigned char*>(heap_.AllocateAligned(3000, 64));
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer) % 64, 0u);
+  EXPECT_LE(reinterpret_cast<std::uintptr_t>(buffer) + 3000, Begin() + kSize);
+  EXPECT_GE(reinterpret_cast<std::uintptr_t>(buffer), Begin() + kSize - 3000 - 64 - sizeof(std::size_t));
+  EXPECT_EQ(heap_.Break(), Begin() + kSize);  // all of it stays ours meanwhile
+  void* string = heap_.Allocate(2000);
+  ASSERT_NE(string, nullptr);
+  EXPECT_LT(static_cast<unsigned char*>(string) + 2000, buffer);
+  heap_.Free(buffer);
+  // The room the buffer had is one free run with the rest above the strings.
+  const std::uintptr_t stringsEnd = heap_.Break();
+  EXPECT_EQ(stringsEnd, reinterpret_cast<std::uintptr_t>(string) + 2000);
+  EXPECT_NE(heap_.Allocate(Begin() + kSize - stringsEnd - Heap::kReserve - sizeof(std::size_t)), nullptr);
+  EXPECT_NE(low, nullptr);
+}
+
+TEST_F(HeapTest, AlignedBlocksFreedInAnyOrderLeaveNothingBehind) {
+  void* first = heap_.AllocateAligned(500, 16);
+  void* second = heap_.AllocateAligned(700, 64);
+  void* third = heap_.AllocateAligned(300, 8);
+  ASSERT_NE(third, nullptr);
+  heap_.Free(second);
+  heap_.Free(first);
+  EXPECT_EQ(heap_.Break(), Begin() + kSize);  // the lowest is still in use
+  heap_.Free(third);
+  EXPECT_EQ(heap_.Break(), Begin());
+  EXPECT_EQ(heap_.AllocateAligned(kSize, 16), nullptr);
+}
+
 }  // namespace
 }  // namespace talvex::dos_runtime

@@ -11,26 +11,25 @@ namespace {
 Heap heap;
 std::new_handler newHandler = nullptr;
 
-void* AllocateOrHandle(std::size_t size) {
+// Tries until the attempt gives memory; the new handler does not come
+// back when none is left.
+template <class Attempt>
+void* AllocateOrHandle(Attempt attempt) {
   for (;;) {
-    if (void* data = heap.Allocate(size)) return data;
+    if (void* data = attempt()) return data;
     heap.ReleaseReserve();
     if (newHandler == nullptr) std::abort();
     newHandler();
   }
 }
 
-// An aligned block keeps the start of its allocation just before it.
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-  const std::uintptr_t align = static_cast<std::uintptr_t>(alignment);
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(AllocateOrHandle(size + align + sizeof(void*)));
-  const std::uintptr_t aligned = (start + sizeof(void*) + align - 1) & ~(align - 1);
-  reinterpret_cast<void**>(aligned)[-1] = reinterpret_cast<void*>(start);
-  return reinterpret_cast<void*>(aligned);
+void* AllocateBlock(std::size_t size) {
+  return AllocateOrHandle([size] { return heap.Allocate(size); });
 }
 
-void FreeAligned(void* data) {
-  if (data != nullptr) heap.Free(static_cast<void**>(data)[-1]);
+// Only the makefile's read buffer asks for alignment.
+void* AllocateAlignedBlock(std::size_t size, std::align_val_t alignment) {
+  return AllocateOrHandle([=] { return heap.AllocateAligned(size, static_cast<std::size_t>(alignment)); });
 }
 
 }  // namespace
@@ -57,19 +56,19 @@ new_handler get_new_handler() noexcept { return talvex::dos_runtime::newHandler;
 
 }  // namespace std
 
-using talvex::dos_runtime::AllocateAligned;
-using talvex::dos_runtime::AllocateOrHandle;
-using talvex::dos_runtime::FreeAligned;
+using talvex::dos_runtime::AllocateAlignedBlock;
+using talvex::dos_runtime::AllocateBlock;
+using talvex::dos_runtime::ProgramHeap;
 
-void* operator new(std::size_t size) { return AllocateOrHandle(size); }
-void* operator new[](std::size_t size) { return AllocateOrHandle(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void operator delete(void* data) noexcept { talvex::dos_runtime::ProgramHeap().Free(data); }
-void operator delete[](void* data) noexcept { talvex::dos_runtime::ProgramHeap().Free(data); }
-void operator delete(void* data, std::size_t) noexcept { talvex::dos_runtime::ProgramHeap().Free(data); }
-void operator delete[](void* data, std::size_t) noexcept { talvex::dos_runtime::ProgramHeap().Free(data); }
-void operator delete(void* data, std::align_val_t) noexcept { FreeAligned(data); }
-void operator delete[](void* data, std::align_val_t) noexcept { FreeAligned(data); }
-void operator delete(void* data, std::size_t, std::align_val_t) noexcept { FreeAligned(data); }
-void operator delete[](void* data, std::size_t, std::align_val_t) noexcept { FreeAligned(data); }
+void* operator new(std::size_t size) { return AllocateBlock(size); }
+void* operator new[](std::size_t size) { return AllocateBlock(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAlignedBlock(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAlignedBlock(size, alignment); }
+void operator delete(void* data) noexcept { ProgramHeap().Free(data); }
+void operator delete[](void* data) noexcept { ProgramHeap().Free(data); }
+void operator delete(void* data, std::size_t) noexcept { ProgramHeap().Free(data); }
+void operator delete[](void* data, std::size_t) noexcept { ProgramHeap().Free(data); }
+void operator delete(void* data, std::align_val_t) noexcept { ProgramHeap().Free(data); }
+void operator delete[](void* data, std::align_val_t) noexcept { ProgramHeap().Free(data); }
+void operator delete(void* data, std::size_t, std::align_val_t) noexcept { ProgramHeap().Free(data); }
+void operator delete[](void* data, std::size_t, std::align_val_t) noexcept { ProgramHeap().Free(data); }
