@@ -102,8 +102,9 @@ _start:
 namespace {
 
 constexpr char kNotEnoughMemory[] = "Not enough memory to start TALVEX\r\n$";
-// Below this much heap not even the makefile's read buffer fits.
+// The makefile's read buffer (33 KB) and the strings of a short makefile.
 constexpr std::uintptr_t kLeastHeap = 40 * 1024;
+constexpr std::uint16_t kDataSegmentParagraphs = 0x1000;  // 64 KB
 
 [[noreturn]] void EndWithNotice(const char* notice) {
   talvex::dos_calls::Registers r;
@@ -123,8 +124,8 @@ extern "C" void talvex_start() {
   const std::uint16_t dataSegment = DataSegment();
   const std::uint16_t dataStart = static_cast<std::uint16_t>(dataSegment - talvex_psp_segment);
   std::uint16_t paragraphs = BlockParagraphs(talvex_psp_segment);
-  if (paragraphs - dataStart > 0x1000) {
-    paragraphs = static_cast<std::uint16_t>(dataStart + 0x1000);
+  if (paragraphs - dataStart > kDataSegmentParagraphs) {
+    paragraphs = static_cast<std::uint16_t>(dataStart + kDataSegmentParagraphs);
     ResizeBlock(talvex_psp_segment, paragraphs);
   }
   const std::uintptr_t limit =

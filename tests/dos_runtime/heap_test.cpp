@@ -17,7 +17,7 @@ class HeapTest : public ::testing::Test {
   void SetUp() override { heap_.Reset(Begin(), Begin() + kSize); }
   std::uintptr_t Begin() { return reinterpret_cast<std::uintptr_t>(memory_.data()); }
 
-  alignas(16) std::vector<unsigned char> memory_ = std::vector<unsigned char>(kSize);
+  std::vector<unsigned char> memory_ = std::vector<unsigned char>(kSize);
   Heap heap_;
 };
 
