@@ -43,7 +43,9 @@ _start:
   cmpb $10, %ah
   jb .Lold_dos
 .Ldos_ok:
-  # An 8086 keeps FLAGS bits 12-15 set, a 286 in real mode keeps them clear.
+  # An 8086 keeps FLAGS bits 12-15 set, a 286 in real mode keeps them
+  # clear. The flags found (interrupts on) come back after the test.
+  pushf
   pushf
   popw %ax
   andw $0x0FFF, %ax
@@ -53,14 +55,15 @@ _start:
   popw %ax
   andw $0xF000, %ax
   cmpw $0xF000, %ax
-  je .Lno_386
+  je .Lno_386_flags
   orw $0x7000, %ax
   pushw %ax
   popf
   pushf
   popw %ax
   testw $0x7000, %ax
-  jz .Lno_386
+  jz .Lno_386_flags
+  popf
   # An x87 answers FNINIT with a clear status word.
   fninit
   movw $0x5A5A, .Lprobe
@@ -71,6 +74,8 @@ _start:
   xorl %ebp, %ebp
   calll talvex_start
 
+.Lno_386_flags:
+  popf
 .Lno_386:
   movw $.Lneeds_386, %dx
   jmp .Lnotice
