@@ -70,6 +70,7 @@ void SetBreakChecking(std::uint8_t on) {
   CallDos(r);
 }
 
+// For the fault handler, which may be entered anywhere in the program.
 DosHost* running = nullptr;
 
 }  // namespace
@@ -294,8 +295,9 @@ void DosHost::waitForKey() {
 }
 
 DosStatus DosHost::execute(std::string_view program, std::string_view commandTail) {
-  if (commandTail.size() > kMaxTailLength) return DosStatus::Failure(dos_error::kNotEnoughMemory);
   const std::string name = Asciiz(program);
+  // A tail holds 126 bytes; its count stands before them and a CR after.
+  commandTail = commandTail.substr(0, kMaxTailLength);
   std::string tail = std::string(1, static_cast<char>(commandTail.size())) + std::string(commandTail) + '\r';
   // Two unopened FCBs: drive 0 and a blank name.
   char fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 0, 0, 0};
