@@ -92,7 +92,8 @@ _start:
   movb $0x09, %ah
   int $0x21
   pushw talvex_psp_segment
-  pushw $0
+  xorw %ax, %ax
+  pushw %ax
   lret
   .code16gcc
   .popsection
