@@ -42,7 +42,11 @@ class MakefileStream {
 
  private:
   // Room for the longest line and a large read behind it.
+#if defined(TALVEX_READ_BUFFER_SIZE)
+  static constexpr std::size_t kBufferSize = TALVEX_READ_BUFFER_SIZE;
+#else
   static constexpr std::size_t kBufferSize = 128 * 1024;
+#endif
   static constexpr std::size_t kReadAlignment = 64;
   static constexpr std::size_t kBlock = 64;
   static constexpr char kCarriageReturn = '\r';

@@ -10,7 +10,9 @@ std::string JoinText(Program& program, std::initializer_list<std::string_view> p
   for (std::string_view piece : pieces) length += piece.size();
   if (length > kMaxTextLength) program.end.RaiseFatalError(error_code::kIllegalFunctionCall, where);
   std::string text;
-  text.reserve(length);
+  // Room for a CR LF behind it: the line of make.bat gets one, and in a
+  // 64 KB data segment a second copy of a long line does not fit.
+  text.reserve(length + 2);
   for (std::string_view piece : pieces) text += piece;
   return text;
 }

@@ -1,0 +1,128 @@
+#include "platform/dos/dos_calls.h"
+
+// The code-segment words: the data segment for handlers entered with any
+// DS, and the stack pointer across EXEC.
+asm(R"(
+  .pushsection .text.talvex_code_words,"ax",@progbits
+  .globl talvex_data_segment
+talvex_data_segment: .word 0
+talvex_exec_stack: .long 0
+  .popsection
+)");
+
+namespace talvex::dos_calls {
+namespace {
+
+std::uint16_t exitCode;
+std::uint16_t carry;
+
+}  // namespace
+
+void CallDos(Registers& r) {
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "int $0x21\n\t"
+      "popl %%ebp\n\t"
+      "setc %[carry]\n\t"
+      "pushw %%ss\n\t"
+      "popw %%ds\n\t"
+      "pushw %%ss\n\t"
+      "popw %%es"
+      : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di), [carry] "=qm"(r.carry)
+      :
+      : "memory", "cc");
+}
+
+std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
+  std::uint8_t value;
+  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
+               : "=q"(value)
+               : "r"(segment), "r"(static_cast<std::uint32_t>(offset))
+               : "memory");
+  return value;
+}
+
+std::uint16_t PeekWord(std::uint16_t segment, std::uint16_t offset) {
+  std::uint16_t value;
+  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%2), %0"
+               : "=r"(value)
+               : "r"(segment), "r"(static_cast<std::uint32_t>(offset))
+               : "memory");
+  return value;
+}
+
+std::uint16_t CodeSegment() {
+  std::uint16_t segment;
+  asm("movw %%cs, %0" : "=r"(segment));
+  return segment;
+}
+
+std::uint16_t DataSegment() {
+  std::uint16_t segment;
+  asm("movw %%ss, %0" : "=r"(segment));
+  return segment;
+}
+
+FarPointer GetVector(std::uint8_t number) {
+  std::uint16_t offset;
+  std::uint16_t segment;
+  asm volatile(
+      "int $0x21\n\t"
+      "movw %%es, %1\n\t"
+      "pushw %%ss\n\t"
+      "popw %%es"
+      : "=b"(offset), "=r"(segment)
+      : "a"(static_cast<std::uint16_t>(0x3500 | number))
+      : "memory", "cc");
+  return {offset, segment};
+}
+
+void SetVector(std::uint8_t number, FarPointer handler) {
+  asm volatile(
+      "movw %w1, %%ds\n\t"
+      "int $0x21\n\t"
+      "pushw %%ss\n\t"
+      "popw %%ds"
+      :
+      : "a"(static_cast<std::uint16_t>(0x2500 | number)), "r"(handler.segment), "d"(handler.offset)
+      : "memory", "cc");
+}
+
+bool ResizeBlock(std::uint16_t segment, std::uint16_t& paragraphs) {
+  bool failed;
+  std::uint16_t function = 0x4A00;
+  asm volatile(
+      "movw %w3, %%es\n\t"
+      "int $0x21\n\t"
+      "setc %1\n\t"
+      "pushw %%ss\n\t"
+      "popw %%es"
+      : "+b"(paragraphs), "=qm"(failed), "+a"(function)
+      : "r"(segment)
+      : "memory", "cc");
+  return !failed;
+}
+
+std::uint16_t LoadAndExecute(const char* program, const void* parameterBlock) {
+  asm volatile(
+      "pushal\n\t"
+      "movl %%esp, %%cs:talvex_exec_stack\n\t"
+      "int $0x21\n\t"
+      "movw %%cs:talvex_data_segment, %%bx\n\t"
+      "cli\n\t"
+      "movw %%bx, %%ss\n\t"
+      "movl %%cs:talvex_exec_stack, %%esp\n\t"
+      "sti\n\t"
+      "movw %%bx, %%ds\n\t"
+      "movw %%bx, %%es\n\t"
+      "sbbw %%cx, %%cx\n\t"
+      "movw %%ax, %[exitCode]\n\t"
+      "movw %%cx, %[carry]\n\t"
+      "popal"
+      : [exitCode] "=m"(exitCode), [carry] "=m"(carry)
+      : "a"(std::uint16_t{0x4B00}), "d"(Offset(program)), "b"(Offset(parameterBlock))
+      : "memory", "cc");
+  return carry != 0 ? exitCode : 0;
+}
+
+}  // namespace talvex::dos_calls

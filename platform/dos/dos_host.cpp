@@ -1,0 +1,331 @@
+#include "platform/dos/dos_host.h"
+
+#include <algorithm>
+
+#include "platform/dos/interrupt_handlers.h"
+#include "platform/dos/runtime/program_heap.h"
+
+namespace talvex {
+namespace {
+
+using dos_calls::CallDos;
+using dos_calls::FarPointer;
+using dos_calls::Offset;
+using dos_calls::Registers;
+
+constexpr std::uint8_t kVectors[] = {0x00, 0x04, 0x23, 0x24};
+constexpr std::uint16_t kTailOffset = 0x80;
+constexpr std::uint16_t kEnvironmentOffset = 0x2C;
+constexpr std::size_t kMaxTailLength = 126;
+// DOS reads and writes at most this much at a time.
+constexpr std::size_t kMaxTransfer = 0xFFF0;
+constexpr char kRead = '\xFF';  // DL = FFh asks 06h for input
+// 150 ms: three ticks of the BIOS clock at 0040:006C.
+constexpr int kPauseTicks = 3;
+
+// A path as DOS takes it: ASCIIZ in the data segment.
+std::string Asciiz(std::string_view path) { return std::string(path) + '\0'; }
+
+Registers WithAx(std::uint16_t ax) {
+  Registers r;
+  r.ax = ax;
+  return r;
+}
+
+void ResetCriticalRecord() { talvex_critical_raised = 0; }
+
+// Disk transfer area of find first/next, as DOS lays it out.
+struct [[gnu::packed]] FindData {
+  char reserved[21];
+  std::uint8_t attribute;
+  std::uint16_t time;
+  std::uint16_t date;
+  std::uint32_t size;
+  char name[13];
+};
+static_assert(sizeof(FindData) == 43);
+
+struct ExecParameterBlock {
+  std::uint16_t environment;  // 0: a copy of ours
+  FarPointer tail;
+  FarPointer firstFcb;
+  FarPointer secondFcb;
+};
+static_assert(sizeof(ExecParameterBlock) == 14);
+
+void SetOwnVectors() {
+  const std::uint16_t code = dos_calls::CodeSegment();
+  const auto at = [code](void (*handler)()) {
+    return FarPointer{static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(handler)), code};
+  };
+  dos_calls::SetVector(0x00, at(talvex_fault_handler));
+  dos_calls::SetVector(0x04, at(talvex_fault_handler));
+  dos_calls::SetVector(0x23, at(talvex_ctrl_break_handler));
+  dos_calls::SetVector(0x24, at(talvex_critical_error_handler));
+}
+
+void SetBreakChecking(std::uint8_t on) {
+  Registers r = WithAx(0x3301);
+  r.dx = on;
+  CallDos(r);
+}
+
+// For the fault handler, which may be entered anywhere in the program.
+DosHost* running = nullptr;
+
+}  // namespace
+
+DosHost::DosHost(std::uint16_t pspSegment) : psp_(pspSegment) {
+  Registers version = WithAx(0x3000);
+  CallDos(version);
+  dosMajorVersion_ = static_cast<std::uint8_t>(version.ax & 0xFF);
+  Registers breakChecking = WithAx(0x3300);
+  CallDos(breakChecking);
+  savedBreakChecking_ = static_cast<std::uint8_t>(breakChecking.dx & 0xFF);
+  for (int i = 0; i < kVectorCount; ++i) savedVectors_[i] = dos_calls::GetVector(kVectors[i]);
+  running = this;
+  InstallOwnState();
+}
+
+void DosHost::InstallOwnState() {
+  SetBreakChecking(0);
+  SetOwnVectors();
+}
+
+void DosHost::RestoreSystemState() {
+  SetBreakChecking(savedBreakChecking_);
+  for (int i = 0; i < kVectorCount; ++i) dos_calls::SetVector(kVectors[i], savedVectors_[i]);
+}
+
+DosStatus DosHost::StatusOf(const Registers& r) const {
+  if (!r.carry) return DosStatus::Success();
+  if (talvex_critical_raised != 0)
+    return DosStatus::Critical(talvex_critical_di & 0xFF, (talvex_critical_ah & 0x80) == 0);
+  const int error = r.ax;
+  if (dosMajorVersion_ < 3) return DosStatus::Failure(error);
+  Registers extended = WithAx(0x5900);
+  CallDos(extended);
+  return DosStatus::Failure(error, extended.ax);
+}
+
+DosStatus DosHost::Call(Registers& r) const {
+  ResetCriticalRecord();
+  CallDos(r);
+  return StatusOf(r);
+}
+
+std::string DosHost::commandTail() {
+  std::string tail;
+  for (std::uint16_t at = kTailOffset + 1; at < kTailOffset + 1 + kMaxTailLength; ++at) {
+    const char c = static_cast<char>(dos_calls::PeekByte(psp_, at));
+    if (c == '\r') break;
+    tail += c;
+  }
+  return tail + '\r';
+}
+
+std::vector<std::string> DosHost::environment() {
+  const std::uint16_t segment = dos_calls::PeekWord(psp_, kEnvironmentOffset);
+  std::vector<std::string> entries;
+  if (segment == 0) return entries;
+  std::uint16_t at = 0;
+  while (dos_calls::PeekByte(segment, at) != 0) {
+    std::string entry;
+    for (char c; (c = static_cast<char>(dos_calls::PeekByte(segment, at++))) != '\0';) entry += c;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+int DosHost::currentDrive() {
+  Registers r = WithAx(0x1900);
+  CallDos(r);
+  return r.ax & 0xFF;
+}
+
+DosStatus DosHost::checkDrive(int drive) {
+  if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
+  Registers r = WithAx(0x3600);
+  r.dx = static_cast<std::uint16_t>(drive + 1);
+  ResetCriticalRecord();
+  CallDos(r);
+  r.carry = r.ax == 0xFFFF;
+  r.ax = dos_error::kInvalidDrive;
+  return StatusOf(r);
+}
+
+DosResult<std::string> DosHost::currentDirectory(int drive) {
+  char directory[64];
+  Registers r = WithAx(0x4700);
+  r.dx = static_cast<std::uint16_t>(drive + 1);
+  r.si = Offset(directory);
+  const DosStatus status = Call(r);
+  if (!status.ok()) return Failed<std::string>(status);
+  return {status, directory};
+}
+
+DosResult<std::string> DosHost::findFirst(std::string_view pattern, std::uint8_t attributes,
+                                          FindState& state) {
+  FindData found;
+  Registers dta = WithAx(0x1A00);
+  dta.dx = Offset(&found);
+  CallDos(dta);
+  const std::string path = Asciiz(pattern);
+  Registers r = WithAx(0x4E00);
+  r.cx = attributes;
+  r.dx = Offset(path.data());
+  state.pending.clear();
+  for (DosStatus status = Call(r); status.ok(); status = Call(r)) {
+    state.pending.emplace_back(found.name);
+    r = WithAx(0x4F00);
+  }
+  // The last call's status: no more files, or the reason there is none.
+  const DosStatus last = StatusOf(r);
+  if (state.pending.empty()) return Failed<std::string>(last);
+  if (last.critical) return Failed<std::string>(last);
+  std::reverse(state.pending.begin(), state.pending.end());
+  return findNext(state);
+}
+
+DosResult<std::string> DosHost::findNext(FindState& state) {
+  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
+  std::string name = std::move(state.pending.back());
+  state.pending.pop_back();
+  return {DosStatus::Success(), name};
+}
+
+DosResult<DosHandle> DosHost::open(std::string_view path, OpenAccess access) {
+  const std::string name = Asciiz(path);
+  Registers r = WithAx(access == OpenAccess::kReadOnly ? 0x3D00 : 0x3D01);
+  r.dx = Offset(name.data());
+  const DosStatus status = Call(r);
+  if (!status.ok()) return Failed<DosHandle>(status);
+  return {status, r.ax};
+}
+
+DosResult<DosHandle> DosHost::create(std::string_view path) {
+  const std::string name = Asciiz(path);
+  Registers r = WithAx(0x3C00);
+  r.dx = Offset(name.data());
+  DosStatus status = Call(r);
+  // Before 3.0 DOS names no reason: a refused create counts as a full directory.
+  if (!status.ok() && !status.critical && dosMajorVersion_ < 3)
+    status = DosStatus::Failure(dos_error::kAccessDenied, dos_error::kCannotMakeEntry);
+  if (!status.ok()) return Failed<DosHandle>(status);
+  return {status, r.ax};
+}
+
+DosResult<std::size_t> DosHost::read(DosHandle handle, char* buffer, std::size_t size) {
+  Registers r = WithAx(0x3F00);
+  r.bx = static_cast<std::uint16_t>(handle);
+  r.cx = static_cast<std::uint16_t>(std::min(size, kMaxTransfer));
+  r.dx = Offset(buffer);
+  const DosStatus status = Call(r);
+  if (!status.ok()) return Failed<std::size_t>(status);
+  return {status, r.ax};
+}
+
+DosResult<std::size_t> DosHost::write(DosHandle handle, std::string_view bytes) {
+  Registers r = WithAx(0x4000);
+  r.bx = static_cast<std::uint16_t>(handle);
+  r.cx = static_cast<std::uint16_t>(std::min(bytes.size(), kMaxTransfer));
+  r.dx = Offset(bytes.data());
+  const DosStatus status = Call(r);
+  if (!status.ok()) return Failed<std::size_t>(status);
+  return {status, r.ax};
+}
+
+DosResult<std::uint32_t> DosHost::seekToEnd(DosHandle handle) {
+  Registers r = WithAx(0x4202);
+  r.bx = static_cast<std::uint16_t>(handle);
+  const DosStatus status = Call(r);
+  if (!status.ok()) return Failed<std::uint32_t>(status);
+  return {status, (static_cast<std::uint32_t>(r.dx) << 16) | r.ax};
+}
+
+DosStatus DosHost::close(DosHandle handle) {
+  Registers r = WithAx(0x3E00);
+  r.bx = static_cast<std::uint16_t>(handle);
+  return Call(r);
+}
+
+DosStatus DosHost::remove(std::string_view path) {
+  const std::string name = Asciiz(path);
+  Registers r = WithAx(0x4100);
+  r.dx = Offset(name.data());
+  return Call(r);
+}
+
+bool DosHost::isConsole(StandardHandle handle) {
+  Registers r = WithAx(0x4400);
+  r.bx = handle == StandardHandle::kInput ? 0 : 1;
+  CallDos(r);
+  return !r.carry && (r.dx & 0x80) != 0 && (r.dx & 0x03) != 0;
+}
+
+void DosHost::writeConsole(std::string_view bytes) {
+  for (const char& c : bytes) {
+    Registers r;
+    if (c == kRead) {
+      r.ax = 0x4000;
+      r.bx = 1;
+      r.cx = 1;
+      r.dx = Offset(&c);
+    } else {
+      r.ax = 0x0600;
+      r.dx = static_cast<unsigned char>(c);
+    }
+    CallDos(r);
+  }
+}
+
+void DosHost::waitForKey() {
+  constexpr std::uint16_t kBiosData = 0x40;
+  constexpr std::uint16_t kTimerTicks = 0x6C;
+  std::uint16_t last = dos_calls::PeekWord(kBiosData, kTimerTicks);
+  for (int ticks = 0; ticks < kPauseTicks;) {
+    const std::uint16_t now = dos_calls::PeekWord(kBiosData, kTimerTicks);
+    if (now != last) ++ticks;
+    last = now;
+  }
+  Registers flushAndRead = WithAx(0x0C07);
+  CallDos(flushAndRead);
+  Registers flush = WithAx(0x0C00);
+  CallDos(flush);
+}
+
+DosStatus DosHost::execute(std::string_view program, std::string_view commandTail) {
+  const std::string name = Asciiz(program);
+  // A tail holds 126 bytes; its count stands before them and a CR after.
+  commandTail = commandTail.substr(0, kMaxTailLength);
+  std::string tail = std::string(1, static_cast<char>(commandTail.size())) + std::string(commandTail) + '\r';
+  // Two unopened FCBs: drive 0 and a blank name.
+  char fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 0, 0, 0};
+  const std::uint16_t data = dos_calls::DataSegment();
+  const ExecParameterBlock block{0, {Offset(tail.data()), data}, {Offset(fcb), data}, {Offset(fcb), data}};
+
+  // Everything above the heap's break goes to the shell.
+  dos_runtime::Heap& heap = dos_runtime::ProgramHeap();
+  const std::uint16_t blockSize = dos_calls::BlockParagraphs(psp_);
+  const std::uint16_t dataStart = static_cast<std::uint16_t>(data - psp_);
+  std::uint16_t used = static_cast<std::uint16_t>(dataStart + (heap.Break() + 15) / 16);
+  dos_calls::ResizeBlock(psp_, used);
+  RestoreSystemState();
+  const std::uint16_t error = dos_calls::LoadAndExecute(name.data(), &block);
+  InstallOwnState();
+  std::uint16_t regained = blockSize;
+  if (!dos_calls::ResizeBlock(psp_, regained)) dos_calls::ResizeBlock(psp_, regained);
+  heap.SetLimit(dos_runtime::DataSegmentLimit(static_cast<std::uint32_t>(psp_ + regained - data)));
+  if (error != 0) return DosStatus::Failure(error);
+  return DosStatus::Success();
+}
+
+void DosHost::endProcess(int exitStatus) {
+  RestoreSystemState();
+  Registers r = WithAx(static_cast<std::uint16_t>(0x4C00 | (exitStatus & 0xFF)));
+  CallDos(r);
+}
+
+}  // namespace talvex
+
+extern "C" void talvex_fault() { talvex::running->terminate(255); }

@@ -1,0 +1,45 @@
+#include "platform/dos/interrupt_handlers.h"
+
+extern "C" {
+volatile std::uint8_t talvex_critical_raised;
+volatile std::uint8_t talvex_critical_ah;
+volatile std::uint16_t talvex_critical_di;
+}
+
+// Entered from DOS or the processor with any DS, in plain 16-bit code.
+// The critical-error handler answers "fail" (3), so the function that met
+// the fault returns with carry set and the host reports the code.
+asm(R"(
+  .pushsection .text.talvex_interrupt_handlers,"ax",@progbits
+  .code16
+  .globl talvex_critical_error_handler
+talvex_critical_error_handler:
+  pushw %ds
+  pushw %ax
+  movw %cs:talvex_data_segment, %ax
+  movw %ax, %ds
+  popw %ax
+  movb %ah, talvex_critical_ah
+  movw %di, talvex_critical_di
+  movb $1, talvex_critical_raised
+  popw %ds
+  movb $3, %al
+  iretw
+
+  .globl talvex_ctrl_break_handler
+talvex_ctrl_break_handler:
+  iretw
+
+  .globl talvex_fault_handler
+talvex_fault_handler:
+  movw %cs:talvex_data_segment, %ax
+  cli
+  movw %ax, %ss
+  movw %ax, %ds
+  movw %ax, %es
+  movzwl %sp, %esp
+  sti
+  calll talvex_fault
+  .code16gcc
+  .popsection
+)");

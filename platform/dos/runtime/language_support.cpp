@@ -1,0 +1,29 @@
+// What the C++ headers and the compiler expect from a runtime beyond
+// memory: there are no exceptions, so every library error ends the run.
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void EndAbnormally() {
+  asm volatile("int $0x21" : : "a"(0x4CFF));
+  __builtin_unreachable();
+}
+
+}  // namespace
+
+extern "C" {
+
+[[noreturn]] void abort() { EndAbnormally(); }
+[[noreturn]] void __cxa_pure_virtual() { EndAbnormally(); }
+
+}  // extern "C"
+
+namespace std {
+
+[[noreturn]] void __throw_length_error(const char*) { EndAbnormally(); }
+[[noreturn]] void __throw_logic_error(const char*) { EndAbnormally(); }
+[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) { EndAbnormally(); }
+[[noreturn]] void __throw_bad_alloc() { EndAbnormally(); }
+[[noreturn]] void __throw_bad_array_new_length() { EndAbnormally(); }
+
+}  // namespace std
