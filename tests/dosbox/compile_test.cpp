@@ -150,7 +150,8 @@ TEST(DosCompileTest, FailuresAroundMakeBat) {
     EXPECT_EQ(session.List(here), (std::vector<std::string>{"MAKE.BAT", "PROJ.MAK"})) << here;
   }
 
-  ExpectRun(session, tooLongRun, kBanner + Report("Illegal function call"), 255);
+  // The 64 KB data segment holds the line and the value, not every copy of it on the way to make.bat.
+  ExpectRun(session, tooLongRun, Report("Out of string space"), 255);
   EXPECT_EQ(session.List(tooLong), std::vector<std::string>{"PROJ.MAK"});
   EXPECT_FALSE(session.Record(tooLongRun, "TL"));
 }
@@ -163,7 +164,7 @@ TEST(DosCompileTest, FloppyDefaultShellAndFullDisk) {
   session.MakeFloppy({{"PROJ.MAK", "file=a.c\r\n", ""},
                       {"FULL.MAK", "file=" + longSource + "\r\n", ""},
                       {"COMMAND.COM", session.RecordingCompiler(), ""}},
-                     1024);
+                     2048);
   const std::size_t defaultShell = session.Add({"A:\\", " proj.mak", {"COMSPEC="}});
   const std::size_t full = session.Add({"A:\\", " full.mak", {kRecordingShell}});
   session.Run();
@@ -176,7 +177,7 @@ TEST(DosCompileTest, FloppyDefaultShellAndFullDisk) {
   EXPECT_FALSE(session.Record(full, "TL"));
   const std::optional<std::string> makeBat = session.ReadFloppy("MAKE.BAT");
   ASSERT_TRUE(makeBat);
-  EXPECT_EQ(*makeBat, ("A:\\RC" + Options("A:\\") + " " + longSource).substr(0, 1024));
+  EXPECT_EQ(*makeBat, ("A:\\RC" + Options("A:\\") + " " + longSource).substr(0, 2048));
 }
 
 }  // namespace
