@@ -122,6 +122,10 @@ TEST(DosCompileTest, FailuresAroundMakeBat) {
   session.MakeReadOnly(readOnly + "\\MAKE.BAT");
   const std::size_t readOnlyRun = session.Add({readOnly, " proj.mak", {kRecordingShell}});
 
+  const std::string directory = directoryWith("file=a.c\r\n");
+  session.Write(directory + "\\MAKE.BAT\\A.TXT", "");
+  const std::size_t directoryRun = session.Add({directory, " proj.mak", {kRecordingShell}});
+
   // A compiler that deletes make.bat; DOSBox's shell runs a .BAT itself.
   const std::string deleted = directoryWith("file=a.c\r\n");
   session.Write(deleted + "\\RC.BAT", "@del make.bat\r\n");
@@ -140,6 +144,9 @@ TEST(DosCompileTest, FailuresAroundMakeBat) {
   ExpectRun(session, readOnlyRun, kBanner + Report("Path/File access error"), 255);
   EXPECT_EQ(session.Read(readOnly + "\\MAKE.BAT"), "old\r\n");
   EXPECT_FALSE(session.Record(readOnlyRun, "TL"));
+
+  ExpectRun(session, directoryRun, kBanner + Report("Path/File access error"), 255);
+  EXPECT_FALSE(session.Record(directoryRun, "TL"));
 
   const std::string line = deleted + "\\RC" + Options(deleted) + " a.c";
   ExpectRun(session, deletedRun, kBanner + ShellEcho(deleted, line) + Report("File not found"), 255);

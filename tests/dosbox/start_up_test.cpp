@@ -41,6 +41,8 @@ TEST(DosStartUpTest, AnswersEveryKindOfName) {
       {here, " readonly.mak", kProbeReport, 0},
       {here, " sub", "\"SUB\" does not exist", 0},
       {here, " sub\\inner.mak", kProbeReport, 0},
+      {here, " sub/", Report("Path/File access error"), 255},
+      {here, " sub\\", Report("Path/File access error"), 255},
       {here, "\tproj.mak", Report("Bad file name"), 255},
       {here, " \"proj.mak\"", Report("Bad file name"), 255},
       {here, " *.MAK", Report("Bad file name"), 255},
