@@ -1,6 +1,7 @@
 ; Stand-in compiler for DOS: records the raw command tail it receives, a
-; copy of make.bat and the largest memory block DOS can give it, in files
-; named by the REC environment entry plus ".TL", ".BT" and ".FR".
+; copy of make.bat, the largest memory block DOS can give it, and the
+; vectors 0, 4, 23h and 24h with the Ctrl-Break setting, in files named by
+; the REC environment entry plus ".TL", ".BT", ".FR" and ".VC".
 ; Run directly from the shell it measures the memory free at the prompt.
         cpu 8086
         org 100h
@@ -26,6 +27,22 @@ start:  mov sp, MEMORY - 2
         mov si, free_suffix
         mov dx, largest
         mov cx, 2
+        call write_record
+        mov di, vectors
+        mov al, 00h
+        call save_vector
+        mov al, 04h
+        call save_vector
+        mov al, 23h
+        call save_vector
+        mov al, 24h
+        call save_vector
+        mov ax, 3300h
+        int 21h
+        mov [di], dl
+        mov si, vectors_suffix
+        mov dx, vectors
+        mov cx, vectors_size
         call write_record
         call copy_make_bat
 .done:  mov ah, 09h
@@ -67,6 +84,17 @@ record_path:
         push ds
         pop es
         clc
+        ret
+
+; Stores vector AL at DI as offset and segment, and moves DI on.
+save_vector:
+        mov ah, 35h
+        int 21h
+        mov [di], bx
+        mov [di + 2], es
+        add di, 4
+        push ds
+        pop es
         ret
 
 ; Creates path plus the suffix at SI; returns the handle in BX, carry on failure.
@@ -130,11 +158,14 @@ rec_name_length equ $ - rec_name
 tail_suffix     db ".TL", 0
 free_suffix     db ".FR", 0
 bat_suffix      db ".BT", 0
+vectors_suffix  db ".VC", 0
 make_bat        db "MAKE.BAT", 0
 ran             db "RC ran", 13, 10, "$"
 
         section .bss
 largest         resw 1
+vectors_size    equ 4 * 4 + 1
+vectors         resb vectors_size
 source          resw 1
 suffix_at       resw 1
 path            resb 128
