@@ -188,7 +188,7 @@ std::string DosboxSession::Autoexec() const {
 
 void DosboxSession::Run() {
   const fs::path conf = root_ / "dosbox.conf";
-  // Fixed speed and no devices beyond what the cases use.
+  // As fast as the host allows, and no devices beyond what the cases use.
   WriteHost(conf,
             "[sdl]\noutput=surface\n[dosbox]\nmachine=svga_s3\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
             "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[sblaster]\nsbtype=none\n"
