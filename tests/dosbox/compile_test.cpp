@@ -1,0 +1,191 @@
+// The compile run of TALVEX.EXE in DOSBox: make.bat, the shell, the end.
+#include <gtest/gtest.h>
+
+#include "tests/dosbox/dosbox_session.h"
+
+namespace talvex::dosbox {
+namespace {
+
+using e2e::kBanner;
+using e2e::Report;
+
+const char kRcRan[] = "RC ran\r\n";
+// The recording compiler as the shell: it records the tail and make.bat.
+const std::string kRecordingShell = std::string("COMSPEC=") + kRecordingCompiler;
+
+// DOSBox's shell echoes a line of make.bat as its prompt, the line and a LF.
+std::string ShellEcho(const std::string& directory, const std::string& line) { return directory + ">" + line + "\n"; }
+
+std::string Options(const std::string& directory) {
+  return "  -L\"" + directory + "\" -I\"" + directory + "\"";
+}
+
+TEST(DosCompileTest, TheOverviewExampleThroughDosboxShell) {
+  DosboxSession session;
+  session.Write("C:\\PROJ\\PROJ.MAK", "comp=C:\\RCW\r\ngui=1\r\nicon=app.ico\r\nfile=main.src\r\n");
+  session.InstallCompiler("C:\\RCW");
+  const std::size_t run = session.Add({"C:\\PROJ", " PROJ.MAK", {}});
+  session.Run();
+  const std::string tail = Options("C:\\RCW") + " -GUI -g\"app.ico\" main.src";
+  ExpectRun(session, run, kBanner + ShellEcho("C:\\PROJ", "C:\\RCW\\RC" + tail) + kRcRan, 0);
+  EXPECT_EQ(session.Record(run, "TL"), tail);
+  EXPECT_EQ(session.Record(run, "BT"), "C:\\RCW\\RC" + tail + "\r\n");
+  EXPECT_EQ(session.List("C:\\PROJ"), std::vector<std::string>{"PROJ.MAK"});
+}
+
+struct Case {
+  std::string makefile;
+  std::string makeBat;  // as the shell finds it; "%" stands for the current directory
+  std::string oldMakeBat = "";
+};
+
+// The recording compiler as COMSPEC sees the tail and make.bat unparsed.
+TEST(DosCompileTest, MakeBatHoldsTheLineAndTheShellGetsSlashCMakeBat) {
+  const Case cases[] = {
+      {"file=main.src\r\n", "%\\RC" + Options("%") + " main.src\r\n"},
+      {"comp=C:\\RCW\r\ngui=1\r\nicon=app.ico\r\nfile=main.src\r\n",
+       "C:\\RCW\\RC" + Options("C:\\RCW") + " -GUI -g\"app.ico\" main.src\r\n"},
+      {"file=my prog\t\xE4\x01.c\r\nlib=D:\\LIBS\r\ncomp=C:/RCW/\r\n",
+       "C:/RCW/\\RC  -L\"D:/LIBS\" -I\"C:/RCW/\" my prog\t\xE4\x01.c\r\n"},
+      {"comp=\r\ncons=1\r\nfile=a.c\r\n", "\\RC  -L\"\" -I\"\" -CONS a.c\r\n"},
+      {"comp=C:\\RC\r\nfile=a.c\r\n", "C:\\RC\\RC" + Options("C:\\RC") + " a.c\r\n", std::string(2000, 'o')},
+      {"file=" + std::string(300, 's') + "\r\n", "%\\RC" + Options("%") + " " + std::string(300, 's') + "\r\n"},
+  };
+  DosboxSession session;
+  std::vector<std::pair<std::string, std::size_t>> runs;
+  for (const Case& c : cases) {
+    const std::string here = session.NewDirectory();
+    session.Write(here + "\\PROJ.MAK", c.makefile);
+    if (!c.oldMakeBat.empty()) session.Write(here + "\\MAKE.BAT", c.oldMakeBat);
+    runs.emplace_back(here, session.Add({here, " proj.mak", {kRecordingShell}}));
+  }
+  session.Run();
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto& [here, run] = runs[i];
+    std::string makeBat = cases[i].makeBat;
+    for (std::size_t at; (at = makeBat.find('%')) != std::string::npos;) makeBat.replace(at, 1, here);
+    ExpectRun(session, run, kBanner + std::string(kRcRan), 0);
+    EXPECT_EQ(session.Record(run, "TL"), "/C make.bat") << here;
+    EXPECT_EQ(session.Record(run, "BT"), makeBat) << here;
+    EXPECT_EQ(session.List(here), std::vector<std::string>{"PROJ.MAK"}) << here;
+  }
+}
+
+TEST(DosCompileTest, RunsAndEndsWhateverTheCompileDoes) {
+  DosboxSession session;
+  // The compiler in the current directory, found by the default compiler directory.
+  const std::string here = session.NewDirectory();
+  session.Write(here + "\\PROJ.MAK", "file=main.src\r\n");
+  session.InstallCompiler(here);
+  const std::size_t found = session.Add({here, " PROJ.MAK", {}});
+  // At the root the compiler directory ends with its backslash already.
+  session.Write("C:\\PROJ.MAK", "file=main.src\r\n");
+  session.InstallCompiler("C:\\");
+  const std::size_t atRoot = session.Add({"C:\\", " PROJ.MAK", {}});
+  const std::string missing = session.NewDirectory();
+  session.Write(missing + "\\PROJ.MAK", "comp=C:\\NO\\SUCH\r\nfile=a.c\r\n");
+  const std::size_t noCompiler = session.Add({missing, " PROJ.MAK", {}});
+  const std::string noSource = session.NewDirectory();
+  session.Write(noSource + "\\PROJ.MAK", "comp=C:\\BIN\r\n");
+  const std::size_t withoutSource = session.Add({noSource, " PROJ.MAK", {}});
+  session.Run();
+
+  const std::string line = here + "\\RC" + Options(here) + " main.src";
+  ExpectRun(session, found, kBanner + ShellEcho(here, line) + kRcRan, 0);
+  EXPECT_EQ(session.Record(found, "TL"), Options(here) + " main.src");
+  EXPECT_EQ(session.List(here), (std::vector<std::string>{"PROJ.MAK", "RC.COM"}));
+
+  ExpectRun(session, atRoot, kBanner + ShellEcho("C:\\", "C:\\RC" + Options("C:\\") + " main.src") + kRcRan, 0);
+  EXPECT_EQ(session.Record(atRoot, "BT"), "C:\\RC" + Options("C:\\") + " main.src\r\n");
+  EXPECT_FALSE(session.Exists("C:\\MAKE.BAT"));
+
+  // DOSBox's shell says so in words of its own; the run ends normally.
+  const DosResult& result = session.Result(noCompiler);
+  EXPECT_EQ(result.output.substr(0, std::string(kBanner).size()), kBanner);
+  EXPECT_EQ(result.exitStatus, 0) << result.problem;
+  EXPECT_EQ(session.List(missing), std::vector<std::string>{"PROJ.MAK"});
+
+  ExpectRun(session, withoutSource, "Error!\r\n No Source File Given\r\n", 0);
+  EXPECT_FALSE(session.Record(withoutSource, "TL"));
+  EXPECT_EQ(session.List(noSource), std::vector<std::string>{"PROJ.MAK"});
+}
+
+TEST(DosCompileTest, FailuresAroundMakeBat) {
+  DosboxSession session;
+  const auto directoryWith = [&](const std::string& makefile) {
+    const std::string here = session.NewDirectory();
+    session.Write(here + "\\PROJ.MAK", makefile);
+    return here;
+  };
+  const std::string readOnly = directoryWith("file=a.c\r\n");
+  session.Write(readOnly + "\\MAKE.BAT", "old\r\n");
+  session.MakeReadOnly(readOnly + "\\MAKE.BAT");
+  const std::size_t readOnlyRun = session.Add({readOnly, " proj.mak", {kRecordingShell}});
+
+  const std::string directory = directoryWith("file=a.c\r\n");
+  session.Write(directory + "\\MAKE.BAT\\A.TXT", "");
+  const std::size_t directoryRun = session.Add({directory, " proj.mak", {kRecordingShell}});
+
+  // A compiler that deletes make.bat; DOSBox's shell runs a .BAT itself.
+  const std::string deleted = directoryWith("file=a.c\r\n");
+  session.Write(deleted + "\\RC.BAT", "@del make.bat\r\n");
+  const std::size_t deletedRun = session.Add({deleted, " proj.mak", {}});
+
+  const std::string noShell = directoryWith("file=a.c\r\n");
+  const std::size_t noShellRun = session.Add({noShell, " proj.mak", {"COMSPEC=C:\\NO\\SUCH\\SHELL.COM"}});
+  // Without COMSPEC the shell is \COMMAND.COM of the current drive, which C: does not have.
+  const std::string unset = directoryWith("file=a.c\r\n");
+  const std::size_t unsetRun = session.Add({unset, " proj.mak", {"COMSPEC="}});
+
+  const std::string tooLong = directoryWith("file=" + std::string(32760, 's') + "\r\n");
+  const std::size_t tooLongRun = session.Add({tooLong, " proj.mak", {kRecordingShell}});
+  session.Run();
+
+  ExpectRun(session, readOnlyRun, kBanner + Report("Path/File access error"), 255);
+  EXPECT_EQ(session.Read(readOnly + "\\MAKE.BAT"), "old\r\n");
+  EXPECT_FALSE(session.Record(readOnlyRun, "TL"));
+
+  ExpectRun(session, directoryRun, kBanner + Report("Path/File access error"), 255);
+  EXPECT_FALSE(session.Record(directoryRun, "TL"));
+
+  const std::string line = deleted + "\\RC" + Options(deleted) + " a.c";
+  ExpectRun(session, deletedRun, kBanner + ShellEcho(deleted, line) + Report("File not found"), 255);
+  EXPECT_EQ(session.List(deleted), (std::vector<std::string>{"PROJ.MAK", "RC.BAT"}));
+
+  for (const auto& [here, run] : {std::pair{noShell, noShellRun}, std::pair{unset, unsetRun}}) {
+    ExpectRun(session, run, kBanner + Report("Illegal function call"), 255);
+    EXPECT_EQ(session.List(here), (std::vector<std::string>{"MAKE.BAT", "PROJ.MAK"})) << here;
+  }
+
+  // The 64 KB data segment holds the line and the value, not every copy of it on the way to make.bat.
+  ExpectRun(session, tooLongRun, Report("Out of string space"), 255);
+  EXPECT_EQ(session.List(tooLong), std::vector<std::string>{"PROJ.MAK"});
+  EXPECT_FALSE(session.Record(tooLongRun, "TL"));
+}
+
+// On a floppy image: the default shell is \COMMAND.COM of the current
+// drive (here the recording compiler), and a disk that fills.
+TEST(DosCompileTest, FloppyDefaultShellAndFullDisk) {
+  DosboxSession session;
+  const std::string longSource(3000, 's');
+  session.MakeFloppy({{"PROJ.MAK", "file=a.c\r\n", ""},
+                      {"FULL.MAK", "file=" + longSource + "\r\n", ""},
+                      {"COMMAND.COM", session.RecordingCompiler(), ""}},
+                     2048);
+  const std::size_t defaultShell = session.Add({"A:\\", " proj.mak", {"COMSPEC="}});
+  const std::size_t full = session.Add({"A:\\", " full.mak", {kRecordingShell}});
+  session.Run();
+
+  ExpectRun(session, defaultShell, kBanner + std::string(kRcRan), 0);
+  EXPECT_EQ(session.Record(defaultShell, "TL"), "/C make.bat");
+  EXPECT_EQ(session.Record(defaultShell, "BT"), "A:\\RC" + Options("A:\\") + " a.c\r\n");
+
+  ExpectRun(session, full, kBanner + Report("Disk full"), 255);
+  EXPECT_FALSE(session.Record(full, "TL"));
+  const std::optional<std::string> makeBat = session.ReadFloppy("MAKE.BAT");
+  ASSERT_TRUE(makeBat);
+  EXPECT_EQ(*makeBat, ("A:\\RC" + Options("A:\\") + " " + longSource).substr(0, 2048));
+}
+
+}  // namespace
+}  // namespace talvex::dosbox

@@ -1,0 +1,47 @@
+// The fatal report's key prompt on DOSBox's screen, with a typist at the
+// keyboard: "e" before the program starts, F1 a second later.
+#include <gtest/gtest.h>
+
+#include "tests/dosbox/dosbox_session.h"
+
+namespace talvex::dosbox {
+namespace {
+
+using e2e::Report;
+using e2e::WithoutErrorLocation;
+
+const char kPrompt[] = "Press any key to return to system";
+const int kTypistKeyTick = 18;
+
+TEST(DosKeyPromptTest, WaitsForAKeyOnlyWhenBothHandlesAreTheConsole) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  session.Write(here + "\\A.MAK", "file=a.c\r\n");
+  DosCase console{here, " *.MAK", {}};
+  console.typist = true;
+  const std::size_t prompted = session.Add(console);
+  DosCase inputRedirected = console;
+  inputRedirected.redirectInput = true;
+  const std::size_t notPrompted = session.Add(inputRedirected);
+  session.Run();
+
+  const DosResult& result = session.Result(prompted);
+  ASSERT_TRUE(result.exitStatus) << result.problem;
+  EXPECT_EQ(*result.exitStatus, 255);
+  EXPECT_EQ(WithoutErrorLocation(result.screen.text), Report("Bad file name") + "\r\n" + kPrompt);
+  // The line end after the key, and no key left over: F1's second code went with it.
+  EXPECT_EQ(result.screen.cursorRow, 4);
+  EXPECT_EQ(result.screen.cursorColumn, 0);
+  EXPECT_FALSE(result.screen.keyWaiting);
+  EXPECT_GE(result.screen.ticks, kTypistKeyTick) << "the key typed before the prompt ended the wait";
+
+  const DosResult& redirected = session.Result(notPrompted);
+  ASSERT_TRUE(redirected.exitStatus) << redirected.problem;
+  EXPECT_EQ(*redirected.exitStatus, 255);
+  EXPECT_EQ(WithoutErrorLocation(redirected.screen.text + "\r\n"), Report("Bad file name"));
+  EXPECT_EQ(redirected.screen.cursorRow, 2);
+  EXPECT_LT(redirected.screen.ticks, kTypistKeyTick) << "it waited for a key";
+}
+
+}  // namespace
+}  // namespace talvex::dosbox

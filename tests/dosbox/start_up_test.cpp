@@ -1,0 +1,89 @@
+// The start-up checks of TALVEX.EXE in DOSBox, on real drive letters.
+#include <gtest/gtest.h>
+
+#include "tests/dosbox/dosbox_session.h"
+
+namespace talvex::dosbox {
+namespace {
+
+using e2e::Report;
+
+// A makefile whose second line lacks "=": reading it shows it was found.
+const char kProbeMakefile[] = "x=1\r\nno equals\r\n";
+const char kProbeReport[] = "ERROR! \r\n '=' missing in line 2 \r\n";
+const char kUsage[] = "Usage:  TALVEX <makefilename>";
+
+struct Case {
+  std::string directory;
+  std::string tail;  // as the shell passes it, with the blank after the program's name
+  std::string output;
+  int exitStatus;
+};
+
+TEST(DosStartUpTest, AnswersEveryKindOfName) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  session.Write(here + "\\Proj.Mak", kProbeMakefile);
+  session.Write(here + "\\READONLY.MAK", kProbeMakefile);
+  session.MakeReadOnly(here + "\\READONLY.MAK");
+  session.Write(here + "\\LONGFILE.NAM", kProbeMakefile);
+  session.Write(here + "\\SUB\\INNER.MAK", kProbeMakefile);
+  const std::string sub = here + "\\SUB";
+  const Case cases[] = {
+      {here, "", kUsage, 0},
+      {here, "   ", kUsage, 0},
+      {here, " nofile.mak", "\"NOFILE.MAK\" does not exist", 0},
+      {here, " nofile.mak  ", "\"NOFILE.MAK  \" does not exist", 0},
+      {here, " a.mak extra", "\"A.MAK EXTRA\" does not exist", 0},
+      {here, " proj.mak", kProbeReport, 0},
+      {here, " proj.mak  ", kProbeReport, 0},
+      {here, " PROJ.MAKE", kProbeReport, 0},
+      {here, " readonly.mak", kProbeReport, 0},
+      {here, " sub", "\"SUB\" does not exist", 0},
+      {here, " sub\\inner.mak", kProbeReport, 0},
+      {here, " sub/", Report("Path/File access error"), 255},
+      {here, " sub\\", Report("Path/File access error"), 255},
+      {here, "\tproj.mak", Report("Bad file name"), 255},
+      {here, " \"proj.mak\"", Report("Bad file name"), 255},
+      {here, " *.MAK", Report("Bad file name"), 255},
+      {here, " LONGFILENAME", kProbeReport, 0},
+      {here, " LONGFILENAME.MAK", Report("Bad file name"), 255},
+      {here, " Q:PROJ.MAK", Report("Device unavailable"), 255},
+      {here, " c:proj.mak", kProbeReport, 0},
+      {"C:\\", " " + here + "\\PROJ.MAK", kProbeReport, 0},
+      {"C:\\", " " + here.substr(2) + "/proj.mak", kProbeReport, 0},
+      {sub, " ..\\PROJ.MAK", kProbeReport, 0},
+      {"C:\\", " ..\\PROJ.MAK", Report("Bad file name"), 255},
+  };
+  std::vector<std::size_t> runs;
+  for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
+  session.Run();
+  for (std::size_t i = 0; i < runs.size(); ++i) ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+  EXPECT_EQ(session.List(here), (std::vector<std::string>{"LONGFILE.NAM", "Proj.Mak", "READONLY.MAK", "SUB"}));
+}
+
+// DOSBox keeps the hidden and system attributes on a disk image.
+TEST(DosStartUpTest, HiddenAndSystemMakefilesDoNotExist) {
+  DosboxSession session;
+  session.MakeFloppy({{"PROJ.MAK", kProbeMakefile, ""},
+                      {"HIDDEN.MAK", kProbeMakefile, "+h"},
+                      {"SYSTEM.MAK", kProbeMakefile, "+s"},
+                      {"BOTH.MAK", kProbeMakefile, "+h +s"},
+                      {"READONLY.MAK", kProbeMakefile, "+r"}},
+                     8192);
+  const Case cases[] = {
+      {"A:\\", " proj.mak", kProbeReport, 0},
+      {"A:\\", " hidden.mak", "\"HIDDEN.MAK\" does not exist", 0},
+      {"A:\\", " system.mak", "\"SYSTEM.MAK\" does not exist", 0},
+      {"A:\\", " both.mak", "\"BOTH.MAK\" does not exist", 0},
+      {"A:\\", " readonly.mak", kProbeReport, 0},
+      {"C:\\", " a:proj.mak", kProbeReport, 0},
+  };
+  std::vector<std::size_t> runs;
+  for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
+  session.Run();
+  for (std::size_t i = 0; i < runs.size(); ++i) ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+}
+
+}  // namespace
+}  // namespace talvex::dosbox
