@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/host.h"
+
 #include "platform/dos/interrupt_handlers.h"
 #include "platform/dos/runtime/program_heap.h"
+
+extern "C" std::uint16_t talvex_psp_segment;  // noted by the start-up code
 
 namespace talvex {
 namespace {
@@ -114,14 +118,14 @@ DosStatus DosHost::Call(Registers& r) const {
   return StatusOf(r);
 }
 
-std::string DosHost::commandTail() {
-  std::string tail;
+std::string DosHost::commandArguments() {
+  std::string arguments;
   for (std::uint16_t at = kTailOffset + 1; at < kTailOffset + 1 + kMaxTailLength; ++at) {
     const char c = static_cast<char>(dos_calls::PeekByte(psp_, at));
     if (c == '\r') break;
-    tail += c;
+    arguments += c;
   }
-  return tail + '\r';
+  return arguments;
 }
 
 std::vector<std::string> DosHost::environment() {
@@ -164,8 +168,7 @@ DosResult<std::string> DosHost::currentDirectory(int drive) {
   return {status, directory};
 }
 
-DosResult<std::string> DosHost::findFirst(std::string_view pattern, std::uint8_t attributes,
-                                          FindState& state) {
+DosResult<std::vector<FoundEntry>> DosHost::findEntries(std::string_view pattern, std::uint8_t attributes) {
   FindData found;
   Registers dta = WithAx(0x1A00);
   dta.dx = Offset(&found);
@@ -174,24 +177,16 @@ DosResult<std::string> DosHost::findFirst(std::string_view pattern, std::uint8_t
   Registers r = WithAx(0x4E00);
   r.cx = attributes;
   r.dx = Offset(path.data());
-  state.pending.clear();
+  DosResult<std::vector<FoundEntry>> entries;
   for (DosStatus status = Call(r); status.ok(); status = Call(r)) {
-    state.pending.emplace_back(found.name);
+    entries.value.push_back({found.name, found.attribute});
     r = WithAx(0x4F00);
   }
   // The last call's status: no more files, or the reason there is none.
   const DosStatus last = StatusOf(r);
-  if (state.pending.empty()) return Failed<std::string>(last);
-  if (last.critical) return Failed<std::string>(last);
-  std::reverse(state.pending.begin(), state.pending.end());
-  return findNext(state);
-}
-
-DosResult<std::string> DosHost::findNext(FindState& state) {
-  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
-  std::string name = std::move(state.pending.back());
-  state.pending.pop_back();
-  return {DosStatus::Success(), name};
+  const bool noMatch = last.error == dos_error::kFileNotFound || last.error == dos_error::kNoMoreFiles;
+  if (!noMatch) entries = Failed<std::vector<FoundEntry>>(last);
+  return entries;
 }
 
 DosResult<DosHandle> DosHost::open(std::string_view path, OpenAccess access) {
@@ -325,6 +320,9 @@ void DosHost::endProcess(int exitStatus) {
   Registers r = WithAx(static_cast<std::uint16_t>(0x4C00 | (exitStatus & 0xFF)));
   CallDos(r);
 }
+
+// DOS hands the program its tail and environment in the PSP.
+std::unique_ptr<Dos> MakeHostDos(int, char**) { return std::make_unique<DosHost>(talvex_psp_segment); }
 
 }  // namespace talvex
 

@@ -16,14 +16,10 @@ class DosHost : public Dos {
   // ends and the shell's run put back what was there.
   explicit DosHost(std::uint16_t pspSegment);
 
-  std::string commandTail() override;
   std::vector<std::string> environment() override;
   int currentDrive() override;
   DosStatus checkDrive(int drive) override;
   DosResult<std::string> currentDirectory(int drive) override;
-  DosResult<std::string> findFirst(std::string_view pattern, std::uint8_t attributes,
-                                   FindState& state) override;
-  DosResult<std::string> findNext(FindState& state) override;
   DosResult<DosHandle> open(std::string_view path, OpenAccess access) override;
   DosResult<DosHandle> create(std::string_view path) override;
   DosResult<std::size_t> read(DosHandle handle, char* buffer, std::size_t size) override;
@@ -37,6 +33,8 @@ class DosHost : public Dos {
   DosStatus execute(std::string_view program, std::string_view commandTail) override;
 
  protected:
+  std::string commandArguments() override;
+  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern, std::uint8_t attributes) override;
   void endProcess(int exitStatus) override;
 
  private:

@@ -7,13 +7,15 @@
 extern "C" {
 std::uint16_t talvex_psp_segment;
 [[noreturn]] void talvex_start();
-void talvex_dos_main();
 
 extern char __heap_start[];
 using Constructor = void (*)();
 extern Constructor __init_array_start[];
 extern Constructor __init_array_end[];
 }
+
+// The program's main (main.cpp), entered as a C start-up would enter it.
+int ProgramMain(int argc, char** argv) __asm__("main");
 
 // In 8086 code up to the processor check: a start on an older processor
 // must still reach its notice. DS and ES hold the PSP at entry, SS:SP the
@@ -141,7 +143,7 @@ extern "C" void talvex_start() {
   talvex::dos_runtime::ProgramHeap().Reset(heapStart, limit);
   for (Constructor* constructor = __init_array_start; constructor != __init_array_end; ++constructor)
     (*constructor)();
-  talvex_dos_main();
+  ProgramMain(0, nullptr);
   asm volatile("int $0x21" : : "a"(0x4C00));
   __builtin_unreachable();
 }
