@@ -141,6 +141,8 @@ std::string FindFirstMatch(Program& program, std::string_view name) {
   FindState state;
   const DosResult<std::string> match = program.dos.findFirst(path, 0, state);
   program.end.EndOnCriticalError(match.status);
+  // A host that needs a handle to search says so; no handle is no answer.
+  if (match.status.error == dos_error::kTooManyOpenFiles) program.end.RaiseFatalError(error_code::kTooManyFiles);
   return match.status.ok() ? match.value : std::string();
 }
 

@@ -72,6 +72,15 @@ TEST_F(StartUpChecksTest, FoundFileGivesTheStartingSettings) {
   EXPECT_EQ(dos.console, "");
 }
 
+TEST_F(StartUpChecksTest, SearchWithoutAFreeHandleIsTooManyFiles) {
+  dos.AddFile("C:\\PROJ.MAK", "");
+  dos.faults[Operation::kFind] = DosStatus::Failure(dos_error::kTooManyOpenFiles);
+  dos.tail = "proj.mak\r";
+  const RunOutcome outcome = Check();
+  EXPECT_EQ(outcome.exitStatus, 255);
+  EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Too many files"));
+}
+
 TEST_F(StartUpChecksTest, BadNameEndsBeforeAnySettingIsSet) {
   dos.tail = "\"proj.mak\"\r";
   const RunOutcome outcome = Check();
