@@ -1,4 +1,5 @@
 // The fatal report's key prompt, on a real pseudo-terminal.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -23,12 +24,15 @@ const char kPrompt[] = "Press any key to return to system";
 // the terminal is raw so its bytes pass unchanged.
 class Terminal {
  public:
-  Terminal(const std::string& line, const fs::path& directory) {
+  enum class Opened { kBlocking, kNonBlocking };
+
+  Terminal(const std::string& line, const fs::path& directory, Opened opened = Opened::kBlocking) {
     termios mode{};
     cfmakeraw(&mode);
     child_ = forkpty(&master_, nullptr, &mode, nullptr);
     if (child_ == 0) {
       if (chdir(directory.c_str()) != 0) _exit(126);
+      if (opened == Opened::kNonBlocking) fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
       setenv("TALVEX", TALVEX_BINARY, 1);
       execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -112,6 +116,17 @@ TEST_F(KeyPromptTest, CtrlCIsJustAKey) {
   ASSERT_TRUE(terminal.WaitFor("status="));
   terminal.Finish();
   EXPECT_NE(terminal.output().find("\r\nstatus=255\n"), std::string::npos) << terminal.output();
+}
+
+TEST_F(KeyPromptTest, TerminalOpenedWithoutBlockingStillWaitsForTheKey) {
+  Terminal terminal("\"$TALVEX\" '*.MAK'; echo \"status=$?\"", dir.path(), Terminal::Opened::kNonBlocking);
+  ASSERT_TRUE(terminal.WaitFor(kPrompt));
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(terminal.StillRunning()) << "the wait ended without a key";
+  terminal.Type("k");
+  ASSERT_TRUE(terminal.WaitFor("status="));
+  terminal.Finish();
+  EXPECT_NE(terminal.output().find(std::string(kPrompt) + "\r\nstatus=255\n"), std::string::npos) << terminal.output();
 }
 
 TEST_F(KeyPromptTest, NoPromptWhenStandardOutputIsAFile) {
