@@ -66,7 +66,14 @@ DosResult<std::string> FindEntry(const std::string& directory, std::string_view 
   if (part.ends_with('.')) part.remove_suffix(1);  // "PROJ." is PROJ
   DirectoryStream stream(opendir(directory.c_str()));
   if (!stream) {
-    if (errno != ENOENT && errno != ENOTDIR) found.status = DosStatusFromErrno(errno);
+    // A directory that may be passed but not read still has the entry
+    // of the exact name.
+    const int error = errno;
+    struct stat status;
+    if (error == EACCES && lstat(JoinHostPath(directory, part).c_str(), &status) == 0)
+      found.value = part;
+    else if (error != ENOENT && error != ENOTDIR)
+      found.status = DosStatusFromErrno(error);
     return found;
   }
   while (const dirent* entry = readdir(stream.get())) {

@@ -5,7 +5,7 @@
 namespace talvex {
 namespace {
 
-// The names Wine 8 showed for these directories (its cmd's "dir /x").
+// The names Wine 8 showed for these directories, in a UTF-8 locale.
 TEST(WineShortNameTest, HashesNamesThatAreNot8Dot3) {
   const std::pair<std::string, std::string> cases[] = {
       {"my project", "MY_P~A20"},
