@@ -4,7 +4,7 @@
 #include <wctype.h>
 
 #include <cstdint>
-#include <vector>
+#include <cwchar>
 
 #include "platform/ascii.h"
 
@@ -16,44 +16,45 @@ constexpr std::u16string_view kInvalidInShortName = u"*?<>|\"+=,;[] \u00e5~.";
 constexpr std::u16string_view kInvalidIn8Dot3 = u"*?<>|\"+=,;[] \u00e5:/\\";
 constexpr char16_t kReplacement = 0xFFFD;
 
-// Wine works on the UTF-16 form of the UTF-8 name.
+// Wine reads a Unix name as UTF-8 and folds case by the Unicode tables,
+// as the C.UTF-8 locale does.
+locale_t UnicodeLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  return locale;
+}
+
+// The name as the UTF-16 units that Wine hashes; a byte that starts no
+// character is the replacement character.
 std::u16string Utf16(std::string_view name) {
   std::u16string units;
+  const locale_t previous = uselocale(UnicodeLocale());
+  std::mbstate_t state{};
   for (std::size_t i = 0; i < name.size();) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5                  ? 4
-                                                                              : 0;
-    char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
-    std::size_t taken = 1;
-    for (; length > 1 && taken < length && i + taken < name.size(); ++taken) {
-      const auto next = static_cast<unsigned char>(name[i + taken]);
-      if ((next & 0xC0) != 0x80) break;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    const bool valid = length > 0 && taken == length && !(length == 3 && code < 0x800) &&
-                       !(length == 4 && (code < 0x10000 || code > 0x10FFFF)) && !(code >= 0xD800 && code < 0xE000);
-    if (!valid) {
+    wchar_t code;
+    const std::size_t length = std::mbrtowc(&code, name.data() + i, name.size() - i, &state);
+    if (length == 0 || length > name.size() - i) {
       units += kReplacement;
-      i += length > 1 ? taken : 1;
+      state = {};
+      ++i;
       continue;
     }
-    if (code >= 0x10000) {
-      units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    const auto point = static_cast<char32_t>(code);
+    if (point >= 0x10000) {
+      units += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
     } else {
-      units += static_cast<char16_t>(code);
+      units += static_cast<char16_t>(point);
     }
     i += length;
   }
+  uselocale(previous);
   return units;
 }
 
-// Wine folds case by the Unicode tables, as the C.UTF-8 locale does.
 char16_t Lower(char16_t c) {
-  static const locale_t kUnicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-  if (c < 0x80 || kUnicode == nullptr) return static_cast<char16_t>(c < 0x80 ? LowerAscii(static_cast<char>(c)) : c);
-  const wint_t lower = towlower_l(c, kUnicode);
+  if (c < 0x80) return static_cast<char16_t>(LowerAscii(static_cast<char>(c)));
+  if (UnicodeLocale() == nullptr) return c;
+  const wint_t lower = towlower_l(c, UnicodeLocale());
   return lower <= 0xFFFF ? static_cast<char16_t>(lower) : c;
 }
 
