@@ -52,5 +52,22 @@ TEST_F(WineKeyPromptTest, KeysTypedBeforeThePromptAreThrownAway) {
   ExpectEndedByTheKey(terminal);
 }
 
+TEST_F(WineKeyPromptTest, AKeyTypedWhileTheShellRunsDoesNotEndTheWait) {
+  // The compiler deletes make.bat, so the run ends in a report, and waits
+  // for the test to have typed.
+  dir.Write("RC.BAT", "@echo off\r\ndel make.bat\r\necho x> ran.txt\r\n:wait\r\nif not exist typed.txt goto wait\r\n");
+  Terminal terminal("trap : INT; wine \"$TALVEX\" a.mak; echo \"status=$?\"", dir.path(),
+                    Terminal::Mode::kAsATerminalStarts);
+  for (int tries = 0; tries < 300 && !fs::exists(dir / "ran.txt"); ++tries) std::this_thread::sleep_for(100ms);
+  terminal.Type("k");
+  std::this_thread::sleep_for(200ms);
+  dir.Write("typed.txt", "");
+  ASSERT_TRUE(terminal.WaitFor(kPrompt, 30s)) << terminal.output();
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(terminal.StillRunning()) << "a key typed while the shell ran ended the wait";
+  terminal.Type("k");
+  ExpectEndedByTheKey(terminal);
+}
+
 }  // namespace
 }  // namespace talvex::e2e
