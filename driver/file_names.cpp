@@ -139,6 +139,9 @@ std::string FindFirstMatch(Program& program, std::string_view name, CallSite whe
   FindState state;
   const DosResult<std::string> match = program.dos.findFirst(path, 0, state);
   program.end.EndOnCriticalError(match.status, where);
+  // A host that needs a handle to search says so; no handle is no answer.
+  if (match.status.error == dos_error::kTooManyOpenFiles)
+    program.end.RaiseFatalError(error_code::kTooManyFiles, where);
   return match.status.ok() ? match.value : std::string();
 }
 

@@ -1,38 +1,56 @@
 #include "platform/posix/command_interpreter.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/posix/host_path.h"
+
+extern char** environ;
 
 namespace talvex {
 namespace {
 
 constexpr std::string_view kBadCommand = "Bad command or file name\r\n";
-constexpr std::size_t kMaxBatchLine = 32 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-[[noreturn]] void FailCommand() {
-  const ssize_t written = ::write(STDOUT_FILENO, kBadCommand.data(), kBadCommand.size());
-  _exit(written < 0 ? 2 : 1);
+void ReportBadCommand() {
+  [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kBadCommand.data(), kBadCommand.size());
 }
 
-std::string ReadFirstLine(std::string_view batchFile) {
+std::string ReadBatchFile(std::string_view batchFile) {
   const HostPath mapped = MapDosPath(batchFile);
   if (!mapped.status.ok()) return {};
   const int fd = ::open(mapped.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
-  std::string text(kMaxBatchLine, '\0');
-  std::size_t filled = 0;
+  std::string text;
+  char block[4096];
   ssize_t count;
-  while (filled < text.size() && (count = ::read(fd, text.data() + filled, text.size() - filled)) > 0)
-    filled += static_cast<std::size_t>(count);
+  while ((count = ::read(fd, block, sizeof block)) > 0 || (count < 0 && errno == EINTR))
+    if (count > 0) text.append(block, static_cast<std::size_t>(count));
   ::close(fd);
-  text.resize(filled);
   return text;
+}
+
+// Runs one line's program and waits for it; false when it cannot be run.
+bool RunBatchCommand(const BatchCommand& command) {
+  const HostPath program = MapDosPath(command.program);
+  if (!program.status.ok()) return false;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.path.c_str()));
+  for (const std::string& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child;
+  if (posix_spawn(&child, program.path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return true;
 }
 
 }  // namespace
@@ -55,25 +73,37 @@ std::vector<std::string> SplitCommandArguments(std::string_view text) {
   }
 }
 
-BatchCommand ParseBatchLine(std::string_view text) {
-  text = text.substr(0, text.find_first_of("\r\n"));
-  const std::size_t programEnd = std::min(text.find_first_of(" \t"), text.size());
-  return {std::string(text.substr(0, programEnd)), SplitCommandArguments(text.substr(programEnd))};
+std::vector<std::string_view> SplitBatchLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    if (end < text.size() && line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+BatchCommand ParseBatchLine(std::string_view line) {
+  const std::size_t start = std::min(line.find_first_not_of(" \t"), line.size());
+  line.remove_prefix(start);
+  const std::size_t programEnd = std::min(line.find_first_of(" \t"), line.size());
+  return {std::string(line.substr(0, programEnd)), SplitCommandArguments(line.substr(programEnd))};
 }
 
 void RunCommandInterpreter(std::string_view commandTail) {
   const std::vector<std::string> options = SplitCommandArguments(commandTail);
-  if (options.size() != 2 || (options[0] != "/C" && options[0] != "/c")) FailCommand();
-  const BatchCommand command = ParseBatchLine(ReadFirstLine(options[1]));
-  if (command.program.empty()) FailCommand();
-  const HostPath program = MapDosPath(command.program);
-  if (!program.status.ok()) FailCommand();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.path.c_str()));
-  for (const std::string& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execv(program.path.c_str(), argv.data());
-  FailCommand();
+  if (options.size() != 2 || (options[0] != "/C" && options[0] != "/c")) {
+    ReportBadCommand();
+    _exit(1);
+  }
+  const std::string text = ReadBatchFile(options[1]);
+  for (const std::string_view line : SplitBatchLines(text)) {
+    const BatchCommand command = ParseBatchLine(line);
+    if (!command.program.empty() && !RunBatchCommand(command)) ReportBadCommand();
+  }
+  _exit(0);
 }
 
 }  // namespace talvex

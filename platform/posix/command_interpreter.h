@@ -1,5 +1,5 @@
 // The minimal command interpreter that stands in for \COMMAND.COM on a
-// host without a DOS shell: it runs the first line of a batch file.
+// host without a DOS shell: it runs a batch file line by line.
 #pragma once
 
 #include <string>
@@ -12,17 +12,20 @@ namespace talvex {
 // removed, as the DOS C runtimes split a command tail.
 std::vector<std::string> SplitCommandArguments(std::string_view text);
 
+// The lines of a batch file: each ends at LF, a CR before it dropped.
+std::vector<std::string_view> SplitBatchLines(std::string_view text);
+
 struct BatchCommand {
   std::string program;  // a DOS path: the bytes up to the first blank or tab
   std::vector<std::string> arguments;
 };
 
-// The command of a batch file's first line, up to its CR or LF.
-BatchCommand ParseBatchLine(std::string_view text);
+// The command of one batch line.
+BatchCommand ParseBatchLine(std::string_view line);
 
-// In a child process: takes "/C file" from the tail, runs the file's first
-// line in the current directory and never returns; a program that cannot
-// be found or run gives "Bad command or file name".
+// In a child process: takes "/C file" from the tail, runs each line of the
+// file in turn in the current directory and never returns; a line whose
+// program cannot be found or run gives "Bad command or file name".
 [[noreturn]] void RunCommandInterpreter(std::string_view commandTail);
 
 }  // namespace talvex

@@ -10,10 +10,14 @@
 
 #include "platform/dos_pattern.h"
 #include "platform/posix/host_errors.h"
+#include "platform/posix/wine_short_name.h"
 #include "platform/ascii.h"
 
 namespace talvex {
 namespace {
+
+// A blank, a separator, and what ResolveFileName refuses in a name.
+constexpr std::string_view kUnnamable = " \\\"+,:;<=>[]|";
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -40,41 +44,57 @@ std::vector<std::string_view> SplitParts(std::string_view path) {
   return parts;
 }
 
+bool IsDotPart(std::string_view part) { return part == "." || part == ".."; }
+
 struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
 
-// The entry a part names: its exact name, or else the valid 8.3 name that
-// equals it without regard to case; empty when there is none. Fails only
-// when the directory cannot be read.
+bool NamesEntry(std::string_view part, std::string_view name) {
+  if (EqualIgnoringAsciiCase(part, name)) return true;
+  // Only a short name holds "~"; most lookups need no hash.
+  return part.find('~') != std::string_view::npos && EqualIgnoringAsciiCase(part, ShortNameOf(name));
+}
+
+// The entry a part names: of those whose name, or Wine short name, equals
+// it without regard to case, the first in byte order, so that every
+// operation takes the same one; empty when there is none. Fails when the
+// directory cannot be read.
 DosResult<std::string> FindEntry(const std::string& directory, std::string_view part) {
   DosResult<std::string> found;
-  struct stat status;
-  if (lstat(JoinHostPath(directory, part).c_str(), &status) == 0) {
-    found.value = part;
-    return found;
-  }
-  std::string_view shortName = part;
-  if (shortName.ends_with('.')) shortName.remove_suffix(1);  // "PROJ." is PROJ
-  if (!IsValidShortName(shortName)) return found;
+  if (part.ends_with('.')) part.remove_suffix(1);  // "PROJ." is PROJ
   DirectoryStream stream(opendir(directory.c_str()));
   if (!stream) {
-    if (errno != ENOENT && errno != ENOTDIR) found.status = DosStatusFromErrno(errno);
+    // A directory that may be passed but not read still has the entry
+    // of the exact name.
+    const int error = errno;
+    struct stat status;
+    if (error == EACCES && lstat(JoinHostPath(directory, part).c_str(), &status) == 0)
+      found.value = part;
+    else if (error != ENOENT && error != ENOTDIR)
+      found.status = DosStatusFromErrno(error);
     return found;
   }
   while (const dirent* entry = readdir(stream.get())) {
-    if (EqualIgnoringAsciiCase(entry->d_name, shortName) && IsValidShortName(entry->d_name)) {
-      found.value = entry->d_name;
-      break;
-    }
+    const std::string_view name = entry->d_name;
+    if (IsDotPart(name) || !NamesEntry(part, name)) continue;
+    if (found.value.empty() || name < found.value) found.value = name;
   }
   return found;
 }
 
-bool IsDotPart(std::string_view part) { return part == "." || part == ".."; }
-
 }  // namespace
+
+bool DosCanName(std::string_view name) {
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || kUnnamable.find(c) != std::string_view::npos;
+  });
+}
+
+std::string ShortNameOf(std::string_view name) {
+  return DosCanName(name) ? WineShortName(name) : WineHashedName(name);
+}
 
 HostPath MapDosPath(std::string_view dosPath) {
   HostPath result;
@@ -150,30 +170,33 @@ std::uint8_t DosAttributes(const std::string& hostPath, std::string_view name,
 
 DosResult<std::vector<FoundEntry>> FindMatches(const std::string& directory, std::string_view pattern) {
   DosResult<std::vector<FoundEntry>> result;
-  const auto consider = [&](std::string_view name) {
-    if (!IsValidShortName(name) || !MatchesDosPattern(pattern, name)) return;
+  const auto consider = [&](std::string_view name, std::string dosName) {
+    if (!MatchesDosPattern(pattern, dosName)) return;
     const std::string path = JoinHostPath(directory, name);
     struct stat status;
     if (stat(path.c_str(), &status) != 0) return;
-    std::string upper(name);
-    std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
-    result.value.push_back({std::move(upper), DosAttributes(path, name, status)});
+    std::transform(dosName.begin(), dosName.end(), dosName.begin(), UpperAscii);
+    result.value.push_back({std::move(dosName), DosAttributes(path, name, status)});
   };
   if (pattern.find_first_of("*?") == std::string_view::npos) {
-    // Without wildcards the search is a lookup of one name.
+    // Without wildcards the search is a lookup of one name, which may be
+    // the short name of a long one.
     const DosResult<std::string> entry = FindEntry(directory, pattern);
     if (!entry.status.ok()) {
       result.status = entry.status;
       return result;
     }
-    if (!entry.value.empty()) consider(entry.value);
+    if (!entry.value.empty())
+      consider(entry.value, IsValidShortName(entry.value) ? entry.value : ShortNameOf(entry.value));
   } else {
     DirectoryStream stream(opendir(directory.c_str()));
     if (!stream) {
-      result.status = DosStatus::Failure(dos_error::kPathNotFound);
+      result.status = errno == ENOENT || errno == ENOTDIR ? DosStatus::Failure(dos_error::kPathNotFound)
+                                                          : DosStatusFromErrno(errno);
       return result;
     }
-    while (const dirent* entry = readdir(stream.get())) consider(entry->d_name);
+    while (const dirent* entry = readdir(stream.get()))
+      if (IsValidShortName(entry->d_name)) consider(entry->d_name, entry->d_name);
     std::sort(result.value.begin(), result.value.end(),
               [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
   }

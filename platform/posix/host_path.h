@@ -1,5 +1,5 @@
 // DOS paths on the Unix file system: drive Z: is "/", a part names the
-// entry of that exact name or else the one whose valid 8.3 name equals it
+// first entry in byte order whose name or Wine short name equals it
 // without regard to case.
 #pragma once
 
@@ -22,6 +22,14 @@ struct HostPath {
   std::string lastPart;   // the last part as the DOS path gives it
   std::string path;       // host path of the entry, when it exists
 };
+
+// Whether a DOS path can hold the name as it is: no blank, no separator,
+// nothing that ResolveFileName refuses.
+bool DosCanName(std::string_view name);
+
+// The name by which DOS knows an entry it cannot name as it is, or the
+// short name Wine gives a name that is not 8.3; empty for the others.
+std::string ShortNameOf(std::string_view name);
 
 // A path without a drive is on Z:; one without a leading separator is
 // taken from the working directory.

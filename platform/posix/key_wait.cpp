@@ -58,8 +58,13 @@ void WaitForKeyOnTerminal(int fd) {
   std::this_thread::sleep_for(kPauseBeforeKeyWait);
   RawMode raw(fd);
   tcflush(fd, TCIFLUSH);
+  // A terminal opened without blocking answers "try again" until a key
+  // comes: poll waits for it.
   char key;
-  while (::read(fd, &key, 1) < 0 && errno == EINTR) {
+  for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, -1) < 0 && errno != EINTR) break;
+    if (::read(fd, &key, 1) >= 0 || (errno != EINTR && errno != EAGAIN)) break;
   }
   pollfd waiting{fd, POLLIN, 0};
   char rest[64];

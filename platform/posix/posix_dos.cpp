@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/posix/command_interpreter.h"
 #include "platform/posix/host_errors.h"
@@ -23,7 +24,8 @@ extern char** environ;
 namespace talvex {
 namespace {
 
-constexpr int kChildSignals[] = {SIGINT, SIGQUIT, SIGXFSZ};
+// The signals TALVEX handles otherwise than its child does.
+constexpr int kChangedSignals[] = {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE};
 
 bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
 
@@ -70,17 +72,15 @@ DosStatus WaitForChild(pid_t child) {
   return DosStatus::Success();
 }
 
-DosStatus SpawnAndWait(const std::string& path, const std::vector<std::string>& arguments) {
+DosStatus SpawnAndWait(const std::string& path, const std::vector<std::string>& arguments,
+                       const sigset_t& childDefaults) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int signalNumber : kChildSignals) sigaddset(&defaults, signalNumber);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigdefault(&attributes, &childDefaults);
   sigset_t noneBlocked;
   sigemptyset(&noneBlocked);
   posix_spawnattr_setsigmask(&attributes, &noneBlocked);
@@ -93,15 +93,36 @@ DosStatus SpawnAndWait(const std::string& path, const std::vector<std::string>& 
   return WaitForChild(child);
 }
 
-DosStatus InterpretAndWait(std::string_view commandTail) {
+DosStatus InterpretAndWait(std::string_view commandTail, const sigset_t& childDefaults) {
   KeyboardSignalsIgnored ignored;
   const pid_t child = fork();
   if (child < 0) return DosStatusFromErrno(errno);
   if (child == 0) {
-    for (int signalNumber : kChildSignals) std::signal(signalNumber, SIG_DFL);
+    for (int signalNumber : kChangedSignals)
+      if (sigismember(&childDefaults, signalNumber)) std::signal(signalNumber, SIG_DFL);
     RunCommandInterpreter(commandTail);
   }
   return WaitForChild(child);
+}
+
+// Opens an entry that exists without waiting on a FIFO or a device. What
+// is written to must be a plain file: DOS has no links, FIFOs or devices
+// among its files, and nothing is written through one.
+DosResult<DosHandle> OpenEntry(const std::string& path, int access) {
+  const bool writing = access != O_RDONLY;
+  const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | (writing ? O_NOFOLLOW : 0));
+  if (fd < 0) {
+    if (writing && (errno == ELOOP || errno == ENXIO)) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+    return Failed<DosHandle>(DosStatusFromErrno(errno));
+  }
+  struct stat status;
+  const bool refused = fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) ||
+                       (writing && (!S_ISREG(status.st_mode) || IsReadOnly(status)));
+  if (refused || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  }
+  return {DosStatus::Success(), fd};
 }
 
 }  // namespace
@@ -111,8 +132,18 @@ PosixDos::PosixDos(int argc, char** argv) {
     if (i > 1) arguments_ += ' ';
     arguments_ += argv[i];
   }
-  // A write past a file-size limit is a short write, as a full disk is.
+  // A child starts with the dispositions TALVEX started with, so one
+  // ignored then stays ignored, as system(3) keeps it.
+  sigemptyset(&childDefaults_);
+  for (int signalNumber : kChangedSignals) {
+    struct sigaction atStart {};
+    sigaction(signalNumber, nullptr, &atStart);
+    if (atStart.sa_handler != SIG_IGN) sigaddset(&childDefaults_, signalNumber);
+  }
+  // A write past a file-size limit is a short write, as a full disk is; a
+  // console that takes nothing loses the text and the run goes on.
   std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 std::string PosixDos::commandArguments() { return arguments_; }
@@ -133,9 +164,14 @@ DosResult<std::string> PosixDos::currentDirectory(int drive) {
   if (drive != kRootDrive) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   char* workingDirectory = getcwd(nullptr, 0);
   if (workingDirectory == nullptr) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-  std::string directory = workingDirectory + 1;  // without the leading "/"
+  std::string directory;
+  for (const char* part = workingDirectory + 1; *part != '\0';) {  // without the leading "/"
+    const std::string_view name(part, std::strcspn(part, "/"));
+    if (!directory.empty()) directory += '\\';
+    directory += DosCanName(name) ? std::string(name) : ShortNameOf(name);
+    part += name.size() + (part[name.size()] == '/' ? 1 : 0);
+  }
   free(workingDirectory);
-  std::replace(directory.begin(), directory.end(), '/', '\\');
   return {DosStatus::Success(), directory};
 }
 
@@ -149,32 +185,27 @@ DosResult<std::vector<FoundEntry>> PosixDos::findEntries(std::string_view patter
 DosResult<DosHandle> PosixDos::open(std::string_view path, OpenAccess access) {
   const HostPath mapped = MapDosPath(path);
   if (!mapped.status.ok()) return Failed<DosHandle>(mapped.status);
-  struct stat status;
-  if (stat(mapped.path.c_str(), &status) != 0) return Failed<DosHandle>(DosStatusFromErrno(errno));
-  if (S_ISDIR(status.st_mode) || (access == OpenAccess::kWriteOnly && IsReadOnly(status)))
-    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
-  const int flags = (access == OpenAccess::kReadOnly ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
-  const int fd = ::open(mapped.path.c_str(), flags);
-  if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno));
-  return {DosStatus::Success(), fd};
+  return OpenEntry(mapped.path, access == OpenAccess::kReadOnly ? O_RDONLY : O_WRONLY);
 }
 
 DosResult<DosHandle> PosixDos::create(std::string_view path) {
   const HostPath mapped = MapDosPath(path);
-  std::string hostPath = mapped.path;
-  if (mapped.status.error == dos_error::kFileNotFound) {
-    // A name DOS makes shows in lower case, as short FAT names do.
-    std::string name = mapped.lastPart;
-    std::transform(name.begin(), name.end(), name.begin(), LowerAscii);
-    hostPath = mapped.directory + (mapped.directory.ends_with('/') ? "" : "/") + name;
-  } else if (!mapped.status.ok()) {
-    return Failed<DosHandle>(mapped.status);
-  } else {
-    struct stat status;
-    if (stat(hostPath.c_str(), &status) == 0 && (S_ISDIR(status.st_mode) || IsReadOnly(status)))
-      return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  if (mapped.status.ok()) {
+    const DosResult<DosHandle> opened = OpenEntry(mapped.path, O_WRONLY);
+    if (opened.status.ok() && ftruncate(opened.value, 0) != 0) {
+      const DosStatus status = DosStatusFromErrno(errno);
+      ::close(opened.value);
+      return Failed<DosHandle>(status);
+    }
+    return opened;
   }
-  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
+  // A name DOS makes shows in lower case, as short FAT names do. A link
+  // left in its place meanwhile is not followed.
+  std::string name = mapped.lastPart;
+  std::transform(name.begin(), name.end(), name.begin(), LowerAscii);
+  const std::string hostPath = mapped.directory + (mapped.directory.ends_with('/') ? "" : "/") + name;
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno, HostOperation::kCreate));
   return {DosStatus::Success(), fd};
 }
@@ -221,8 +252,8 @@ DosStatus PosixDos::remove(std::string_view path) {
   const HostPath mapped = MapDosPath(path);
   if (!mapped.status.ok()) return mapped.status;
   struct stat status;
-  if (stat(mapped.path.c_str(), &status) != 0) return DosStatusFromErrno(errno);
-  if (S_ISDIR(status.st_mode) || IsReadOnly(status)) return DosStatus::Failure(dos_error::kAccessDenied);
+  if (lstat(mapped.path.c_str(), &status) != 0) return DosStatusFromErrno(errno);
+  if (!S_ISREG(status.st_mode) || IsReadOnly(status)) return DosStatus::Failure(dos_error::kAccessDenied);
   return unlink(mapped.path.c_str()) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
@@ -244,10 +275,10 @@ void PosixDos::waitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 DosStatus PosixDos::execute(std::string_view program, std::string_view commandTail) {
   const HostPath mapped = MapDosPath(program);
   if (!mapped.status.ok()) {
-    if (NamesRootCommandCom(program)) return InterpretAndWait(commandTail);
+    if (NamesRootCommandCom(program)) return InterpretAndWait(commandTail, childDefaults_);
     return mapped.status;
   }
-  return SpawnAndWait(mapped.path, SplitCommandArguments(commandTail));
+  return SpawnAndWait(mapped.path, SplitCommandArguments(commandTail), childDefaults_);
 }
 
 void PosixDos::endProcess(int exitStatus) { std::exit(exitStatus); }

@@ -1,6 +1,8 @@
 // DOS on a Unix host, as design decisions in the README describe.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 #include "platform/dos.h"
@@ -34,6 +36,7 @@ class PosixDos : public Dos {
 
  private:
   std::string arguments_;
+  sigset_t childDefaults_;  // the signals a child starts with at default
 };
 
 }  // namespace talvex

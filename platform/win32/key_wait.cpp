@@ -7,6 +7,19 @@ namespace {
 
 // Lets the user see the report before a key can end the run.
 constexpr DWORD kPauseBeforeKeyWaitMilliseconds = 150;
+// A console on a terminal takes in what was typed only when asked for
+// input; this long it has to hand over what is on its way.
+constexpr DWORD kKeysOnTheirWayMilliseconds = 50;
+
+// Set when Ctrl-C or Ctrl-Break comes as a signal rather than as a key
+// record, as a console on a terminal may deliver it.
+HANDLE breakPressed = nullptr;
+
+BOOL WINAPI BreakIsAKey(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  SetEvent(breakPressed);
+  return TRUE;
+}
 
 // A shift key alone is no keystroke to DOS.
 bool IsKeystroke(const KEY_EVENT_RECORD& key) {
@@ -24,6 +37,17 @@ bool IsKeystroke(const KEY_EVENT_RECORD& key) {
   }
 }
 
+// Keys typed before may still be on their way into the console: what
+// comes while there is input is thrown away too.
+void DiscardTypedKeys(HANDLE input) {
+  FlushConsoleInputBuffer(input);
+  INPUT_RECORD records[64];
+  DWORD count = 0;
+  while (WaitForSingleObject(input, kKeysOnTheirWayMilliseconds) == WAIT_OBJECT_0 && ReadConsoleInputA(input, records, 64, &count) &&
+         count > 0) {
+  }
+}
+
 }  // namespace
 
 void WaitForKeyOnConsole() {
@@ -32,14 +56,20 @@ void WaitForKeyOnConsole() {
   if (!GetConsoleMode(input, &savedMode)) return;
   Sleep(kPauseBeforeKeyWaitMilliseconds);
   SetConsoleMode(input, 0);  // no line input, no echo, Ctrl-C is a key
-  FlushConsoleInputBuffer(input);
-  for (;;) {
+  breakPressed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(BreakIsAKey, TRUE);
+  DiscardTypedKeys(input);
+  ResetEvent(breakPressed);
+  const HANDLE waited[] = {breakPressed, input};
+  while (WaitForMultipleObjects(2, waited, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
     INPUT_RECORD record;
     DWORD count = 0;
     if (!ReadConsoleInputA(input, &record, 1, &count)) break;
     if (count == 1 && record.EventType == KEY_EVENT && IsKeystroke(record.Event.KeyEvent)) break;
   }
-  FlushConsoleInputBuffer(input);
+  DiscardTypedKeys(input);
+  SetConsoleCtrlHandler(BreakIsAKey, FALSE);
+  CloseHandle(breakPressed);
   SetConsoleMode(input, savedMode);
 }
 

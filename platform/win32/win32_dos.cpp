@@ -34,6 +34,13 @@ bool IsReadOnlyFile(const std::string& path) {
          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// What DOS writes to is a file on a disk, never a link, pipe or device.
+bool IsPlainFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
+         !(information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+}
+
 // Ctrl-C and Ctrl-Break reach the shell and what it runs, not TALVEX.
 BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
@@ -42,15 +49,11 @@ BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == 
 Win32Dos::Win32Dos() = default;
 
 std::string Win32Dos::commandArguments() {
-  // The raw command line after the program's own name.
+  // The raw command line after the program's own name, which ends at a
+  // blank or tab outside quotes, as Windows reads its first argument.
   const char* line = GetCommandLineA();
-  if (*line == '"') {
-    ++line;
-    while (*line != '\0' && *line != '"') ++line;
-    if (*line == '"') ++line;
-  } else {
-    while (*line != '\0' && *line != ' ' && *line != '\t') ++line;
-  }
+  for (bool quoted = false; *line != '\0' && (quoted || (*line != ' ' && *line != '\t')); ++line)
+    if (*line == '"') quoted = !quoted;
   return line;
 }
 
@@ -112,8 +115,13 @@ DosResult<std::vector<FoundEntry>> Win32Dos::findEntries(std::string_view patter
     // Matched on the 8.3 name: the short name, or the name itself when it is one.
     const std::string name = entry.cAlternateFileName[0] != '\0' ? entry.cAlternateFileName : entry.cFileName;
     if (!IsValidShortName(name) || !MatchesDosPattern(namePattern, name)) continue;
+    // Names that differ only in case (Wine shows a Unix directory) are
+    // one DOS name, which opens and deletes the same one file.
+    const std::string upper = Upper(name);
+    if (std::any_of(matches.begin(), matches.end(), [&](const FoundEntry& found) { return found.name == upper; }))
+      continue;
     // The low attribute bits are DOS's own.
-    matches.push_back({Upper(name), static_cast<std::uint8_t>(entry.dwFileAttributes & 0xFF)});
+    matches.push_back({upper, static_cast<std::uint8_t>(entry.dwFileAttributes & 0xFF)});
   } while (FindNextFileA(search, &entry));
   FindClose(search);
   return {DosStatus::Success(), std::move(matches)};
@@ -140,15 +148,30 @@ DosResult<DosHandle> Win32Dos::open(std::string_view path, OpenAccess access) {
   if (!reading && IsReadOnlyFile(std::string(path))) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   const HANDLE file = CreateFileA(std::string(path).c_str(), reading ? GENERIC_READ : GENERIC_WRITE,
                                   reading ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | (reading ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+                                  nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError());
+  if (!reading && !IsPlainFile(file)) {
+    CloseHandle(file);
+    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  }
   return Adopt(file);
 }
 
 DosResult<DosHandle> Win32Dos::create(std::string_view path) {
-  if (IsReadOnlyFile(std::string(path))) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
-  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DosResult<DosHandle> existing = open(path, OpenAccess::kWriteOnly);
+  if (existing.status.ok()) {
+    if (!SetEndOfFile(Native(existing.value))) {
+      const DosStatus status = LastError();
+      close(existing.value);
+      return Failed<DosHandle>(status);
+    }
+    return existing;
+  }
+  if (existing.status.error != dos_error::kFileNotFound) return existing;
+  // A new file only: a link left in its place is not followed.
+  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError(Win32Operation::kCreate));
   return Adopt(file);
 }
@@ -192,6 +215,9 @@ DosStatus Win32Dos::close(DosHandle handle) {
 }
 
 DosStatus Win32Dos::remove(std::string_view path) {
+  const DWORD attributes = GetFileAttributesA(std::string(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return DosStatus::Failure(dos_error::kAccessDenied);
   if (IsReadOnlyFile(std::string(path))) return DosStatus::Failure(dos_error::kAccessDenied);
   return DeleteFileA(std::string(path).c_str()) ? DosStatus::Success() : LastError();
 }

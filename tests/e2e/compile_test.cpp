@@ -1,3 +1,12 @@
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/e2e/talvex_process.h"
@@ -12,10 +21,15 @@ class CompileTest : public ::testing::Test {
   // Runs with the stand-in shell as COMSPEC unless told otherwise.
   RunResult Run(const std::string& makefile, std::vector<std::string> environment = {},
                 bool withShell = true, std::optional<rlim_t> fileSizeLimit = {}) {
-    dir.Write("PROJ.MAK", makefile);
-    environment.push_back("TALVEX_RECORD=" + (records / "run").string());
-    if (withShell) environment.push_back("COMSPEC=" + (shellDir / "shell").string());
-    return RunTalvex({{"proj.mak"}, dir.path(), environment, fileSizeLimit});
+    return RunWith(makefile, {{"proj.mak"}, dir.path(), std::move(environment), fileSizeLimit}, withShell);
+  }
+  // The same, with the makefile written into the options' directory.
+  RunResult RunWith(const std::string& makefile, RunOptions options, bool withShell = true,
+                    const Surroundings& surroundings = {}) {
+    std::ofstream(options.directory / "PROJ.MAK", std::ios::binary) << makefile;
+    options.environment.push_back("TALVEX_RECORD=" + (records / "run").string());
+    if (withShell) options.environment.push_back("COMSPEC=" + (shellDir / "shell").string());
+    return RunTalvex(options, surroundings);
   }
   std::string Record(const std::string& what) const { return records.Read("run." + what); }
   bool Recorded(const std::string& what) const { return fs::exists(records / ("run." + what)); }
@@ -104,6 +118,107 @@ TEST_F(CompileTest, DirectoryNamedMakeBatIsRefused) {
   const RunResult result = Run("file=a.c\r\n");
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"));
   EXPECT_EQ(result.exitStatus, 255);
+}
+
+TEST_F(CompileTest, MakeBatThatIsNoPlainFileIsRefusedAndNothingIsWrittenThroughIt) {
+  TempDir outside;
+  outside.Write("victim.txt", "victim");
+  const auto makeSocket = [](const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+  };
+  const std::pair<const char*, std::function<void(const fs::path&)>> kinds[] = {
+      {"link", [&](const fs::path& path) { fs::create_symlink(outside / "victim.txt", path); }},
+      {"dangling link", [&](const fs::path& path) { fs::create_symlink(outside / "made.txt", path); }},
+      {"FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
+      {"socket", makeSocket},
+      {"link to a device", [](const fs::path& path) { fs::create_symlink("/dev/null", path); }},
+  };
+  for (const auto& [kind, make] : kinds) {
+    make(dir / "make.bat");
+    const RunResult result = Run("file=a.c\r\n");
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << kind;
+    EXPECT_EQ(result.exitStatus, 255) << kind;
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"})) << kind;
+    EXPECT_FALSE(Recorded("shell")) << kind;
+    fs::remove(dir / "make.bat");
+  }
+  EXPECT_EQ(outside.List(), std::vector<std::string>{"victim.txt"});
+  EXPECT_EQ(outside.Read("victim.txt"), "victim");
+}
+
+TEST_F(CompileTest, CaseVariantsOfMakeBatAreOneFileTheFirstInByteOrder) {
+  InstallFixture("record-rc", dir / "RC");
+  dir.Write("make.bat", "stale\r\n");
+  dir.Write("Make.Bat", "stale too\r\n");
+  dir.Write("MAKE.BAT", "old\r\n");
+  const RunResult result = Run("file=a.c\r\n", {}, false);
+  EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"Make.Bat", "PROJ.MAK", "RC", "make.bat"}));
+  EXPECT_EQ(dir.Read("make.bat"), "stale\r\n");
+}
+
+TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {
+  const fs::path project = dir / "my project";
+  fs::create_directory(project);
+  InstallFixture("record-rc", project / "RC");
+  const RunResult result = RunWith("file=a.c\r\n", {{"proj.mak"}, project, {}, {}}, false);
+  EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n");
+  const std::string here = dir.DosPath() + "\\MY_P~A20";
+  EXPECT_EQ(Record("rc"), "[-L" + here + "][-I" + here + "][a.c]");
+  EXPECT_EQ(fs::directory_iterator(project)->path().filename(), "PROJ.MAK");
+}
+
+TEST_F(CompileTest, ABackslashInADirectoryNameSeparatesNothing) {
+  const fs::path inside = dir / "x\\y";
+  fs::create_directory(inside);
+  dir.Write("x/y/PROJ.MAK", "file=decoy.c\r\n");
+  const RunResult result = RunWith("file=a.c\r\n", {{"proj.mak"}, inside, {}, {}});
+  EXPECT_EQ(result.output, kBanner);
+  const std::string here = dir.DosPath() + "\\X_Y~~XF3";
+  EXPECT_EQ(Record("bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"x", "x\\y"}));
+  EXPECT_EQ(fs::directory_iterator(dir / "x" / "y")->path().filename(), "PROJ.MAK");
+}
+
+TEST_F(CompileTest, BuiltInInterpreterRunsEveryLineOfMakeBat) {
+  InstallFixture("record-rc", dir / "RC");
+  const RunResult result = Run("file=a.c\ngui=1\n\nicon=x.ico\r\n", {}, false);
+  EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\nBad command or file name\r\nBad command or file name\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  const std::string here = dir.DosPath();
+  EXPECT_EQ(Record("rc"), "[-L" + here + "][-I" + here + "][a.c]");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC"}));
+}
+
+TEST_F(CompileTest, AConsoleWhoseReaderHasGoneLosesTheTextAndTheRunGoesOn) {
+  const std::pair<std::string, int> cases[] = {{"file=a.c\r\n", 0}, {"file=a.c\r\nno equals\r\n", 0}};
+  for (const auto& [makefile, exitStatus] : cases) {
+    Surroundings surroundings;
+    surroundings.outputReaderGone = true;
+    EXPECT_EQ(RunWith(makefile, {{"proj.mak"}, dir.path(), {}, {}}, true, surroundings).exitStatus, exitStatus)
+        << makefile;
+  }
+  EXPECT_TRUE(Recorded("shell"));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
+}
+
+TEST_F(CompileTest, KeyboardSignalsIgnoredAtStartStayIgnoredForTheShell) {
+  constexpr unsigned long long kInterruptAndQuit = (1ull << (SIGINT - 1)) | (1ull << (SIGQUIT - 1));
+  constexpr unsigned long long kBrokenPipe = 1ull << (SIGPIPE - 1);
+  const std::pair<std::vector<int>, unsigned long long> cases[] = {{{}, 0}, {{SIGINT, SIGQUIT}, kInterruptAndQuit}};
+  for (const auto& [ignored, expected] : cases) {
+    Surroundings surroundings;
+    surroundings.ignoredSignals = ignored;
+    EXPECT_EQ(RunWith("file=a.c\r\n", {{"proj.mak"}, dir.path(), {"SHELL_ACTION=signals"}, {}}, true, surroundings).exitStatus, 0);
+    const unsigned long long shellIgnores = std::stoull(Record("ignored"), nullptr, 16);
+    EXPECT_EQ(shellIgnores & (kInterruptAndQuit | kBrokenPipe), expected) << ignored.size();
+  }
 }
 
 TEST_F(CompileTest, FullDiskKeepsWhatWasWrittenAndRunsNothing) {

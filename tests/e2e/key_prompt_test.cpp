@@ -1,85 +1,16 @@
 // The fatal report's key prompt, on a real pseudo-terminal.
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "tests/e2e/talvex_process.h"
+#include "tests/e2e/terminal.h"
 
 namespace talvex::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-const char kPrompt[] = "Press any key to return to system";
-
-// Runs a shell line on a pseudo-terminal with TALVEX naming the binary;
-// the terminal is raw so its bytes pass unchanged.
-class Terminal {
- public:
-  Terminal(const std::string& line, const fs::path& directory) {
-    termios mode{};
-    cfmakeraw(&mode);
-    child_ = forkpty(&master_, nullptr, &mode, nullptr);
-    if (child_ == 0) {
-      if (chdir(directory.c_str()) != 0) _exit(126);
-      setenv("TALVEX", TALVEX_BINARY, 1);
-      execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Terminal() {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    close(master_);
-  }
-
-  void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-
-  // Reads until the text has appeared or the time is up.
-  bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (output_.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
-    }
-    return true;
-  }
-  // The shell's exit status; reads what is left first.
-  int Finish() {
-    while (ReadSome(10000)) {
-    }
-    int status;
-    waitpid(child_, &status, 0);
-    child_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  bool StillRunning() { return waitpid(child_, nullptr, WNOHANG) == 0; }
-  const std::string& output() const { return output_; }
-
- private:
-  bool ReadSome(int milliseconds) {
-    pollfd ready{master_, POLLIN, 0};
-    if (poll(&ready, 1, milliseconds) <= 0) return false;
-    char buffer[512];
-    const ssize_t count = read(master_, buffer, sizeof buffer);
-    if (count <= 0) return false;
-    output_.append(buffer, static_cast<std::size_t>(count));
-    return true;
-  }
-
-  int master_ = -1;
-  pid_t child_ = -1;
-  std::string output_;
-};
 
 class KeyPromptTest : public ::testing::Test {
  protected:
@@ -112,6 +43,18 @@ TEST_F(KeyPromptTest, CtrlCIsJustAKey) {
   ASSERT_TRUE(terminal.WaitFor("status="));
   terminal.Finish();
   EXPECT_NE(terminal.output().find("\r\nstatus=255\n"), std::string::npos) << terminal.output();
+}
+
+TEST_F(KeyPromptTest, TerminalOpenedWithoutBlockingStillWaitsForTheKey) {
+  Terminal terminal("\"$TALVEX\" '*.MAK'; echo \"status=$?\"", dir.path(), Terminal::Mode::kRaw,
+                    Terminal::Opened::kNonBlocking);
+  ASSERT_TRUE(terminal.WaitFor(kPrompt));
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(terminal.StillRunning()) << "the wait ended without a key";
+  terminal.Type("k");
+  ASSERT_TRUE(terminal.WaitFor("status="));
+  terminal.Finish();
+  EXPECT_NE(terminal.output().find(std::string(kPrompt) + "\r\nstatus=255\n"), std::string::npos) << terminal.output();
 }
 
 TEST_F(KeyPromptTest, NoPromptWhenStandardOutputIsAFile) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -50,16 +51,17 @@ std::string TempDir::DosPath() const {
   return path;
 }
 
-RunResult RunTalvex(const RunOptions& options) {
+RunResult RunTalvex(const RunOptions& options, const Surroundings& surroundings) {
   std::vector<std::string> arguments{TALVEX_BINARY};
 #if defined(TALVEX_LAUNCHER)
   arguments.insert(arguments.begin(), TALVEX_LAUNCHER);
 #endif
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
-  return RunProcess(arguments, options);
+  return RunProcess(arguments, options, surroundings);
 }
 
-RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& options) {
+RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& options,
+                     const Surroundings& surroundings) {
   int output[2];
   if (pipe(output) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> arguments = command;
@@ -71,10 +73,12 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
   environment.push_back("WINEDEBUG=-all");
 #endif
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  if (surroundings.outputReaderGone) close(output[0]);
   const pid_t child = fork();
   if (child == 0) {
+    for (int signalNumber : surroundings.ignoredSignals) signal(signalNumber, SIG_IGN);
     dup2(output[1], STDOUT_FILENO);
-    close(output[0]);
+    if (!surroundings.outputReaderGone) close(output[0]);
     close(output[1]);
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
@@ -94,10 +98,12 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
   }
   close(output[1]);
   RunResult result;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = read(output[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(count));
-  close(output[0]);
+  if (!surroundings.outputReaderGone) {
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(output[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(count));
+    close(output[0]);
+  }
   int status;
   waitpid(child, &status, 0);
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);

@@ -43,14 +43,22 @@ struct RunOptions {
   std::optional<rlim_t> fileSizeLimit;
 };
 
+// How the process finds its world beyond the options, for the few tests
+// that need it.
+struct Surroundings {
+  bool outputReaderGone = false;    // standard output a pipe nobody reads
+  std::vector<int> ignoredSignals;  // ignored when the process starts
+};
+
 struct RunResult {
   int exitStatus = -1;
   std::string output;
 };
 
-RunResult RunTalvex(const RunOptions& options);
+RunResult RunTalvex(const RunOptions& options, const Surroundings& surroundings = {});
 // Any command, with the options' directory, environment and limits.
-RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& options);
+RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& options,
+                     const Surroundings& surroundings = {});
 
 // Installs a fixture script under a name, executable.
 void InstallFixture(const std::string& fixture, const fs::path& destination);

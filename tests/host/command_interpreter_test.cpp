@@ -12,20 +12,34 @@ TEST(CommandInterpreterTest, BatchLineBecomesProgramAndArguments) {
     std::vector<std::string> arguments;
   };
   const Case cases[] = {
-      {"Z:\\P\\RC  -L\"Z:\\P\" -I\"Z:\\P\" main.src\r\n", "Z:\\P\\RC", {"-LZ:\\P", "-IZ:\\P", "main.src"}},
-      {"Z:\\RC  -L\"Z:\\\" -I\"Z:\\\" a.c\r\n", "Z:\\RC", {"-LZ:\\", "-IZ:\\", "a.c"}},
-      {"RC -g\"my icon.ico\" my prog.c\r\n", "RC", {"-gmy icon.ico", "my", "prog.c"}},
+      {"Z:\\P\\RC  -L\"Z:\\P\" -I\"Z:\\P\" main.src", "Z:\\P\\RC", {"-LZ:\\P", "-IZ:\\P", "main.src"}},
+      {"Z:\\RC  -L\"Z:\\\" -I\"Z:\\\" a.c", "Z:\\RC", {"-LZ:\\", "-IZ:\\", "a.c"}},
+      {"RC -g\"my icon.ico\" my prog.c", "RC", {"-gmy icon.ico", "my", "prog.c"}},
       {"RC\t-GUI\t\ta.c", "RC", {"-GUI", "a.c"}},
-      {"RC \"\" x\r\nsecond line ignored", "RC", {"", "x"}},
+      {"RC \"\" x", "RC", {"", "x"}},
+      {"  \tRC x", "RC", {"x"}},
+      {"RC a\rb", "RC", {"a\rb"}},
       {"RC -L\"unclosed arg", "RC", {"-Lunclosed arg"}},
       {"RC", "RC", {}},
       {"", "", {}},
+      {" \t", "", {}},
   };
   for (const Case& c : cases) {
     const BatchCommand command = ParseBatchLine(c.line);
     EXPECT_EQ(command.program, c.program) << c.line;
     EXPECT_EQ(command.arguments, c.arguments) << c.line;
   }
+}
+
+TEST(CommandInterpreterTest, EveryLineEndsAtLineFeed) {
+  const std::pair<std::string_view, std::vector<std::string_view>> cases[] = {
+      {"RC a.c\r\n", {"RC a.c"}},
+      {"RC a.c\ngui=1\n\r\n", {"RC a.c", "gui=1", ""}},
+      {"one\r\r\ntwo", {"one\r", "two"}},
+      {"a\rb\n\n", {"a\rb", ""}},
+      {"", {}},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(SplitBatchLines(text), lines) << text;
 }
 
 }  // namespace

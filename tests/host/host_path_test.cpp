@@ -1,12 +1,16 @@
 #include "platform/posix/host_path.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -50,11 +54,12 @@ class HostPathTest : public ::testing::Test {
   PosixDos dos_{1, argv_};
 };
 
-TEST_F(HostPathTest, PartsMatchExactlyOrByShortNameIgnoringCase) {
+TEST_F(HostPathTest, PartsMatchIgnoringCaseOrByWineShortName) {
   Touch("Proj.Mak");
   Touch("sub/dir/file.c");
   Touch("Long Directory Name/x.mak");
   Touch("makefile.long");
+  Touch("my project/x\\y/in.c");
   const std::pair<std::string, std::string> cases[] = {
       {"PROJ.MAK", "Proj.Mak"},
       {"proj.mak", "Proj.Mak"},
@@ -62,13 +67,16 @@ TEST_F(HostPathTest, PartsMatchExactlyOrByShortNameIgnoringCase) {
       {"sub/DIR/File.C", "sub/dir/file.c"},
       {"Long Directory Name\\X.MAK", "Long Directory Name/x.mak"},
       {"makefile.long", "makefile.long"},
+      {"MAKEFILE.LONG", "makefile.long"},
+      {"MAKE~COR.LON", "makefile.long"},
+      {"my_p~a20\\X_Y~~XF3\\IN.C", "my project/x\\y/in.c"},
   };
   for (const auto& [dosName, hostName] : cases) {
     const HostPath mapped = MapDosPath(Dos(dosName));
     EXPECT_TRUE(mapped.status.ok()) << dosName;
     EXPECT_EQ(mapped.path, (root_ / hostName).string()) << dosName;
   }
-  EXPECT_EQ(MapDosPath(Dos("MAKEFILE.LONG")).status.error, dos_error::kFileNotFound);
+  EXPECT_EQ(MapDosPath(Dos("PROJ~AHP.MAK")).status.error, dos_error::kFileNotFound);  // 8.3 has no other name
   EXPECT_EQ(MapDosPath(Dos("NONE.MAK")).status.error, dos_error::kFileNotFound);
   EXPECT_EQ(MapDosPath(Dos("NODIR\\X.MAK")).status.error, dos_error::kPathNotFound);
   EXPECT_EQ(MapDosPath(Dos("PROJ.MAK\\X")).status.error, dos_error::kPathNotFound);
@@ -104,6 +112,74 @@ TEST_F(HostPathTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
   fs::current_path("/");
   EXPECT_EQ(dos_.currentDirectory(25).value, "");
   EXPECT_FALSE(dos_.currentDirectory(2).status.ok());
+}
+
+TEST_F(HostPathTest, OneDosNameIsTheFirstMatchInByteOrder) {
+  for (const char* name : {"make.bat", "Make.Bat", "MAKE.BAT"}) {
+    std::ofstream(root_ / name) << name;
+  }
+  for (const char* dosName : {"MAKE.BAT", "make.bat", "Make.bat"})
+    EXPECT_EQ(MapDosPath(Dos(dosName)).path, (root_ / "MAKE.BAT").string()) << dosName;
+  FindState state;
+  EXPECT_EQ(dos_.findFirst(Dos("make.bat"), 0, state).value, "MAKE.BAT");
+  EXPECT_EQ(dos_.findNext(state).status.error, dos_error::kNoMoreFiles);
+  const DosResult<DosHandle> created = dos_.create(Dos("make.bat"));
+  ASSERT_TRUE(created.status.ok());
+  dos_.write(created.value, "new");
+  dos_.close(created.value);
+  EXPECT_TRUE(dos_.remove(Dos("make.bat")).ok());
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(root_)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Make.Bat", "make.bat"}));
+  std::ifstream untouched(root_ / "make.bat");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), "make.bat");
+}
+
+TEST_F(HostPathTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
+  const fs::path outside = root_ / "outside";
+  fs::create_directory(outside);
+  std::ofstream(outside / "victim.txt") << "victim";
+  fs::create_directory(root_ / "here");
+  fs::current_path(root_ / "here");
+  const auto makeSocket = [](const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+  };
+  const std::pair<const char*, std::function<void(const fs::path&)>> kinds[] = {
+      {"link", [&](const fs::path& path) { fs::create_symlink(outside / "victim.txt", path); }},
+      {"dangling link", [&](const fs::path& path) { fs::create_symlink(outside / "made.txt", path); }},
+      {"fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
+      {"socket", makeSocket},
+      {"link to a device", [](const fs::path& path) { fs::create_symlink("/dev/null", path); }},
+  };
+  for (const auto& [kind, make] : kinds) {
+    const fs::path batch = root_ / "here" / "make.bat";
+    make(batch);
+    EXPECT_EQ(dos_.open("make.bat", OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos_.create("make.bat").status.error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos_.remove("make.bat").error, dos_error::kAccessDenied) << kind;
+    EXPECT_TRUE(fs::is_symlink(batch) || fs::exists(batch)) << kind;
+    fs::remove(batch);
+  }
+  std::ifstream victim(outside / "victim.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "victim");
+  EXPECT_FALSE(fs::exists(outside / "made.txt"));
+}
+
+TEST_F(HostPathTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
+  const fs::path inner = root_ / "my project" / "x\\y" / "Plain";
+  fs::create_directories(inner);
+  fs::current_path(inner);
+  std::string root = root_.string().substr(1);
+  std::replace(root.begin(), root.end(), '/', '\\');
+  const std::string shown = dos_.currentDirectory(25).value;
+  EXPECT_EQ(shown, root + "\\MY_P~A20\\X_Y~~XF3\\Plain");
+  EXPECT_EQ(MapDosPath("Z:\\" + shown).path, inner.string());
 }
 
 TEST_F(HostPathTest, ReadOnlyHoldsForEveryUser) {
@@ -150,8 +226,11 @@ TEST_F(HostPathTest, NoFreeDescriptorIsTooManyOpenFiles) {
   const rlimit none{static_cast<rlim_t>(lowestFree), saved.rlim_max};
   setrlimit(RLIMIT_NOFILE, &none);
   const DosResult<DosHandle> opened = dos_.open(Dos("A.MAK"), OpenAccess::kReadOnly);
+  FindState state;
+  const DosResult<std::string> found = dos_.findFirst(Dos("a.mak"), 0, state);
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(opened.status.error, dos_error::kTooManyOpenFiles);
+  EXPECT_EQ(found.status.error, dos_error::kTooManyOpenFiles);
 }
 
 }  // namespace

@@ -69,6 +69,15 @@ TEST_F(StartUpChecksTest, FoundFileGivesTheStartingSettings) {
   EXPECT_EQ(dos.console, "");
 }
 
+TEST_F(StartUpChecksTest, SearchWithoutAFreeHandleIsTooManyFiles) {
+  dos.addFile("C:\\PROJ.MAK", "");
+  dos.faults[Operation::kFind] = DosStatus::Failure(dos_error::kTooManyOpenFiles);
+  dos.arguments = "proj.mak";
+  const RunOutcome outcome = Check();
+  EXPECT_EQ(outcome.exitStatus, 255);
+  EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Too many files"));
+}
+
 TEST_F(StartUpChecksTest, BadNameEndsBeforeAnySettingIsSet) {
   dos.arguments = "\"proj.mak\"";
   const RunOutcome outcome = Check();

@@ -1,9 +1,14 @@
 // talvex.exe under Wine: Wine's own cmd runs make.bat, and a stand-in
 // RC.BAT records the arguments it receives.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/wine_short_name.h"
 #include "tests/e2e/talvex_process.h"
 
 namespace talvex::e2e {
@@ -59,6 +64,67 @@ TEST_F(WineCompileTest, MakeBatDeletedByTheCompiler) {
   const RunResult result = Run("file=a.c\r\n");
   EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report("File not found"))) << result.output;
   EXPECT_EQ(result.exitStatus, 255);
+}
+
+TEST_F(WineCompileTest, MakeBatThatIsNoPlainFileIsRefused) {
+  // Wine 8 shows a link to a file as the file itself; these it shows.
+  TempDir outside;
+  const std::pair<const char*, std::function<void(const fs::path&)>> kinds[] = {
+      {"dangling link", [&](const fs::path& path) { fs::create_symlink(outside / "made.txt", path); }},
+      {"FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
+  };
+  for (const auto& [kind, make] : kinds) {
+    make(dir / "make.bat");
+    const RunResult result = Run("file=a.c\r\n");
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << kind;
+    EXPECT_EQ(result.exitStatus, 255) << kind;
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"})) << kind;
+    fs::remove(dir / "make.bat");
+  }
+  EXPECT_EQ(outside.List(), std::vector<std::string>{});
+}
+
+TEST_F(WineCompileTest, OnlyTheMakeBatWrittenIsDeleted) {
+  dir.Write("RC.BAT", "@echo off\r\n");
+  dir.Write("make.bat", "@rem stale\r\n");
+  dir.Write("MAKE.BAT", "@rem old\r\n");
+  EXPECT_EQ(Run("file=a.c\r\n").exitStatus, 0);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC.BAT", "make.bat"}));
+  EXPECT_EQ(dir.Read("make.bat"), "@rem stale\r\n");
+}
+
+TEST_F(WineCompileTest, ProgramPathWithAQuotedBlankGivesTheTailAfterIt) {
+  fs::create_directory(dir / "d p");
+  fs::copy_file(TALVEX_BINARY, dir / "d p" / "talvex.exe");
+  dir.Write("RC.BAT", kRecordingCompiler);
+  dir.Write("PROJ.MAK", "file=a.c\r\n");
+  dir.Write("GO.BAT", "@" + dir.DosPath() + "\\d\" \"p\\talvex.exe proj.mak\r\n");
+  const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {{}, dir.path(), {}, {}});
+  EXPECT_TRUE(result.output.starts_with(kBanner)) << result.output;
+  const std::string here = dir.DosPath();
+  EXPECT_EQ(dir.Read("args.txt"), "-L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
+}
+
+// A make.bat that the Linux host writes in a directory DOS cannot name is
+// the one talvex.exe writes there under Wine, whose short names they hold.
+TEST_F(WineCompileTest, ShortNamesAreWines) {
+  InstallFixture("record-shell", dir / "shell");
+  for (const std::string name : {"my project", "a.b.c d", ".ab cd", "Long Name;x.text", "a+b=c[1]"}) {
+    const fs::path inside = dir / "in" / name;
+    fs::create_directories(inside);
+    std::ofstream(inside / "PROJ.MAK", std::ios::binary) << "file=a.c\r\n";
+    std::ofstream(inside / "RC.BAT", std::ios::binary) << "@copy make.bat seen.bat > nul\r\n";
+    const RunResult wine = RunTalvex({{"proj.mak"}, inside, {}, {}});
+    const RunResult linux = RunProcess({TALVEX_LINUX_BINARY, "proj.mak"},
+                                       {{}, inside, {"COMSPEC=" + (dir / "shell").string(),
+                                                     "TALVEX_RECORD=" + (dir / "linux").string()}, {}});
+    EXPECT_TRUE(wine.output.starts_with(kBanner)) << name;
+    EXPECT_EQ(linux.output, kBanner) << name;
+    const std::string here = dir.DosPath() + "\\in\\" + WineShortName(name);
+    EXPECT_EQ(dir.Read("in/" + name + "/seen.bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n")
+        << name;
+    EXPECT_EQ(dir.Read("linux.bat"), dir.Read("in/" + name + "/seen.bat")) << name;
+  }
 }
 
 TEST_F(WineCompileTest, ComspecNamingNoFileLeavesMakeBat) {

@@ -1,0 +1,90 @@
+// A shell line run on a pseudo-terminal, for the key prompt.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/talvex_process.h"
+
+namespace talvex::e2e {
+
+inline const char kPrompt[] = "Press any key to return to system";
+
+// Runs a shell line on a pseudo-terminal with TALVEX naming the binary;
+// a raw terminal passes its bytes unchanged.
+class Terminal {
+ public:
+  enum class Mode { kRaw, kAsATerminalStarts };
+  enum class Opened { kBlocking, kNonBlocking };
+
+  Terminal(const std::string& line, const fs::path& directory, Mode mode = Mode::kRaw,
+           Opened opened = Opened::kBlocking) {
+    termios raw{};
+    cfmakeraw(&raw);
+    child_ = forkpty(&master_, nullptr, mode == Mode::kRaw ? &raw : nullptr, nullptr);
+    if (child_ == 0) {
+      if (chdir(directory.c_str()) != 0) _exit(126);
+      if (opened == Opened::kNonBlocking) fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+      setenv("TALVEX", TALVEX_BINARY, 1);
+      execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    close(master_);
+  }
+
+  void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+  // Reads until the text has appeared or the time is up.
+  bool WaitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (output_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
+    }
+    return true;
+  }
+  // The shell's exit status; reads what is left first.
+  int Finish() {
+    while (ReadSome(10000)) {
+    }
+    int status;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool StillRunning() { return waitpid(child_, nullptr, WNOHANG) == 0; }
+  const std::string& output() const { return output_; }
+
+ private:
+  bool ReadSome(int milliseconds) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, milliseconds) <= 0) return false;
+    char buffer[512];
+    const ssize_t count = read(master_, buffer, sizeof buffer);
+    if (count <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(count));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::string output_;
+};
+
+}  // namespace talvex::e2e

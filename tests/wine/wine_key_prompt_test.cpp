@@ -1,0 +1,73 @@
+// talvex.exe's key prompt under Wine, on a real pseudo-terminal in the
+// mode a terminal starts in, where Ctrl-C is a signal to Wine.
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/talvex_process.h"
+#include "tests/e2e/terminal.h"
+
+namespace talvex::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WineKeyPromptTest : public ::testing::Test {
+ protected:
+  WineKeyPromptTest() { dir.Write("A.MAK", "file=a.c\r\n"); }
+
+  // The key ends the run with 255 after the prompt's line end.
+  void ExpectEndedByTheKey(Terminal& terminal) {
+    ASSERT_TRUE(terminal.WaitFor("status=", 20s)) << terminal.output();
+    terminal.Finish();
+    const std::string& output = terminal.output();
+    const std::size_t prompt = output.find(kPrompt);
+    ASSERT_NE(prompt, std::string::npos) << output;
+    EXPECT_LT(output.find("\r\n", prompt), output.find("status=", prompt)) << output;
+    EXPECT_NE(output.find("status=255", prompt), std::string::npos) << output;
+  }
+
+  TempDir dir;
+};
+
+// The shell outlives the Ctrl-C that the terminal sends to all it runs.
+const char kLine[] = "trap : INT; wine \"$TALVEX\" '*.MAK'; echo \"status=$?\"";
+
+TEST_F(WineKeyPromptTest, CtrlCIsJustAKey) {
+  Terminal terminal(kLine, dir.path(), Terminal::Mode::kAsATerminalStarts);
+  ASSERT_TRUE(terminal.WaitFor(kPrompt, 30s)) << terminal.output();
+  std::this_thread::sleep_for(400ms);
+  terminal.Type("\x03");
+  ExpectEndedByTheKey(terminal);
+}
+
+TEST_F(WineKeyPromptTest, KeysTypedBeforeThePromptAreThrownAway) {
+  Terminal terminal(kLine, dir.path(), Terminal::Mode::kAsATerminalStarts);
+  terminal.Type("early");
+  ASSERT_TRUE(terminal.WaitFor(kPrompt, 30s)) << terminal.output();
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(terminal.StillRunning()) << "a key typed before the prompt ended the wait";
+  terminal.Type("k");
+  ExpectEndedByTheKey(terminal);
+}
+
+TEST_F(WineKeyPromptTest, AKeyTypedWhileTheShellRunsDoesNotEndTheWait) {
+  // The compiler deletes make.bat, so the run ends in a report, and waits
+  // for the test to have typed.
+  dir.Write("RC.BAT", "@echo off\r\ndel make.bat\r\necho x> ran.txt\r\n:wait\r\nif not exist typed.txt goto wait\r\n");
+  Terminal terminal("trap : INT; wine \"$TALVEX\" a.mak; echo \"status=$?\"", dir.path(),
+                    Terminal::Mode::kAsATerminalStarts);
+  for (int tries = 0; tries < 300 && !fs::exists(dir / "ran.txt"); ++tries) std::this_thread::sleep_for(100ms);
+  terminal.Type("k");
+  std::this_thread::sleep_for(200ms);
+  dir.Write("typed.txt", "");
+  ASSERT_TRUE(terminal.WaitFor(kPrompt, 30s)) << terminal.output();
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(terminal.StillRunning()) << "a key typed while the shell ran ended the wait";
+  terminal.Type("k");
+  ExpectEndedByTheKey(terminal);
+}
+
+}  // namespace
+}  // namespace talvex::e2e
