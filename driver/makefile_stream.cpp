@@ -261,8 +261,11 @@ void MakefileStream::SkipLineEnd() {
 bool MakefileStream::Fill() {
   // The line begun goes to the front, placed so that the read behind it
   // starts on a cache line: the copy into the buffer is much faster so.
+  // After a short read it is at the front already and stays.
   const std::size_t lineLength = lineEnd_ - lineBegin_;
-  const std::size_t front = (kReadAlignment - lineLength % kReadAlignment) % kReadAlignment;
+  const std::size_t front = lineBegin_ < kReadAlignment
+                                ? lineBegin_
+                                : (kReadAlignment - lineLength % kReadAlignment) % kReadAlignment;
   std::memmove(buffer_.get() + front, buffer_.get() + lineBegin_, lineLength);
   lineBegin_ = front;
   lineEnd_ = position_ = filled_ = front + lineLength;
