@@ -116,16 +116,20 @@ std::span<const MakefileLine> MakefileStream::NextLines() {
     ScanPlainLines();
     if (batched_ == 0 && !AtEnd()) {
       const std::string_view line = ReadLineByteByByte();
-      HandOn(line, FindEquals(line));
+      const std::size_t equalsPos = FindEquals(line);
+      ++linesRead_;
+      if (IsHandedOn(line.empty() ? '\0' : line[0], equalsPos)) HandOn(line, equalsPos);
     }
   }
   return {batch_.data(), batched_};
 }
 
+bool MakefileStream::IsHandedOn(char firstByte, std::size_t equalsPos) const {
+  return equalsPos == 0 || firstBytes_[static_cast<unsigned char>(firstByte)];
+}
+
 void MakefileStream::HandOn(std::string_view line, std::size_t equalsPos) {
-  ++linesRead_;
-  if (equalsPos == 0 || (!line.empty() && firstBytes_[static_cast<unsigned char>(line[0])]))
-    batch_[batched_++] = {line, linesRead_, equalsPos};
+  batch_[batched_++] = {line, linesRead_, equalsPos};
 }
 
 void MakefileStream::ScanPlainLines() {
@@ -204,7 +208,9 @@ bool MakefileStream::ScanPlainLinesOneByOne(std::size_t until) {
     }
     const std::size_t length = static_cast<std::size_t>(at - begin);
     if (length > kMaxLineLength) return false;
-    HandOn({begin, length}, equals == nullptr ? 0 : static_cast<std::size_t>(equals - begin) + 1);
+    const std::size_t equalsPos = equals == nullptr ? 0 : static_cast<std::size_t>(equals - begin) + 1;
+    ++linesRead_;
+    if (IsHandedOn(*begin, equalsPos)) HandOn({begin, length}, equalsPos);
     position_ = static_cast<std::size_t>(at - data) + (at[1] == kLineFeed ? 2 : 1);
   }
   return true;

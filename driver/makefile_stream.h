@@ -47,6 +47,8 @@ class MakefileStream {
   // The same, one line after the other, while the lines begin before
   // `until`. False when it stopped before `until`.
   bool ScanPlainLinesOneByOne(std::size_t until);
+  // Lines without "=" and those that begin with a byte asked for.
+  bool IsHandedOn(char firstByte, std::size_t equalsPos) const;
   void HandOn(std::string_view line, std::size_t equalsPos);
 
   // True when no byte is left before the end of data (a 0x1A ends it).
