@@ -137,6 +137,55 @@ TEST_P(MakefileReaderTest, ReportOfTheTwelfthLineIsExactlyTheseBytes) {
   EXPECT_EQ(dos.console, std::string(reinterpret_cast<const char*>(expected), sizeof expected));
 }
 
+// Long makefiles are scanned 64 bytes at a time: every kind of line reads
+// the same wherever it stands in such a block, amid plain lines.
+TEST_P(MakefileReaderTest, LinesReadTheSameAtEveryPlaceInABlock) {
+  struct Case {
+    std::string lines;
+    std::string sourceFile;
+    int missingEquals;  // the line of `lines` reported, or 0
+  };
+  const Case cases[] = {
+      {"file=a.c\r\n", "a.c", 0},
+      {"file=a.c\rx=1\r", "a.c", 0},
+      {"FILE=UP\r\n", "UP", 0},
+      {"xfile=1\r\nfil=2\r\n", "", 0},
+      {"file=a\tb\r\n", "a\tb", 0},
+      {std::string("fi\0le=c\r\n", 9), "c", 0},
+      {"file=a\nb\r\n", "a\nb", 0},
+      {"file=a\n\rb\r\n", "a\n\rb", 0},
+      {"file=x\r\n\x1A" "no equals\r\n", "x", 0},
+      {"file=" + std::string(100, 'a') + "\r\n", std::string(100, 'a'), 0},
+      {"source" + std::string(70, 'y') + "=v\r\n", "v", 0},
+      {std::string(100, 'x') + "=\r\n", "", 0},
+      {"\r\n", "", 1},
+      {"x=1\r\n\r", "", 2},
+      {"x=1\r\nnothing\r\n", "", 2},
+      {std::string(100, 'x') + "\r\n", "", 1},
+      {"file=a.c\r\n\nfile=b\r\n", "a.c", 0},
+  };
+  const std::string plain = "x=1\r\n";
+  std::string before;
+  for (int i = 0; i < 100; ++i) before += plain;
+  std::string after;
+  for (int i = 0; i < 100; ++i) after += plain;
+  for (const Case& c : cases) {
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+      dos.console.clear();
+      const std::string bytes = before + "x=" + std::string(shift, 'p') + "\r\n" + c.lines + after;
+      const RunOutcome outcome = Read(bytes);
+      const std::string where = ::testing::PrintToString(c.lines) + " shifted by " + std::to_string(shift);
+      if (c.missingEquals == 0) {
+        EXPECT_FALSE(outcome.ended) << where << dos.console;
+        EXPECT_EQ(settings.sourceFile, c.sourceFile) << where;
+      } else {
+        EXPECT_EQ(dos.console, "ERROR! \r\n '=' missing in line " + std::to_string(101 + c.missingEquals) + " \r\n")
+            << where;
+      }
+    }
+  }
+}
+
 TEST_P(MakefileReaderTest, LinesUpTo32766BytesAreReadWhole) {
   const std::string value(32766 - 5, 'v');
   EXPECT_FALSE(Read("file=" + value + "\r\n").ended);
