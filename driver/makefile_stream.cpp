@@ -30,9 +30,18 @@ bool IsControlByte(char c) { return static_cast<unsigned char>(c) <= kHighestCon
 const char* NextControlByte(const char* from, [[maybe_unused]] const char* end) {
 #if defined(__SSE2__)
   const __m128i highest = _mm_set1_epi8(static_cast<char>(kHighestControlByte));
+  const auto control = [highest](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes);
+  };
+  // 64 bytes a step while none is a control byte, as in a long line.
+  for (; end - from >= 64; from += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(control(from), control(from + 16)),
+                                     _mm_or_si128(control(from + 32), control(from + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
   for (; end - from >= 16; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes));
+    const int low = _mm_movemask_epi8(control(from));
     if (low != 0) return from + __builtin_ctz(static_cast<unsigned>(low));
   }
 #endif
@@ -118,14 +127,14 @@ std::span<const MakefileLine> MakefileStream::NextLines() {
       const std::string_view line = ReadLineByteByByte();
       const std::size_t equalsPos = FindEquals(line);
       ++linesRead_;
-      if (IsHandedOn(line.empty() ? '\0' : line[0], equalsPos)) HandOn(line, equalsPos);
+      if (IsHandedOn(line, equalsPos)) HandOn(line, equalsPos);
     }
   }
   return {batch_.data(), batched_};
 }
 
-bool MakefileStream::IsHandedOn(char firstByte, std::size_t equalsPos) const {
-  return equalsPos == 0 || firstBytes_[static_cast<unsigned char>(firstByte)];
+bool MakefileStream::IsHandedOn(std::string_view line, std::size_t equalsPos) const {
+  return equalsPos == 0 || firstBytes_[static_cast<unsigned char>(line[0])];
 }
 
 void MakefileStream::HandOn(std::string_view line, std::size_t equalsPos) {
@@ -210,7 +219,8 @@ bool MakefileStream::ScanPlainLinesOneByOne(std::size_t until) {
     if (length > kMaxLineLength) return false;
     const std::size_t equalsPos = equals == nullptr ? 0 : static_cast<std::size_t>(equals - begin) + 1;
     ++linesRead_;
-    if (IsHandedOn(*begin, equalsPos)) HandOn({begin, length}, equalsPos);
+    const std::string_view line(begin, length);
+    if (IsHandedOn(line, equalsPos)) HandOn(line, equalsPos);
     position_ = static_cast<std::size_t>(at - data) + (at[1] == kLineFeed ? 2 : 1);
   }
   return true;

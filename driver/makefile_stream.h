@@ -48,7 +48,7 @@ class MakefileStream {
   // `until`. False when it stopped before `until`.
   bool ScanPlainLinesOneByOne(std::size_t until);
   // Lines without "=" and those that begin with a byte asked for.
-  bool IsHandedOn(char firstByte, std::size_t equalsPos) const;
+  bool IsHandedOn(std::string_view line, std::size_t equalsPos) const;
   void HandOn(std::string_view line, std::size_t equalsPos);
 
   // True when no byte is left before the end of data (a 0x1A ends it).
@@ -68,8 +68,8 @@ class MakefileStream {
   Program& program_;
   DosHandle handle_;
   const std::array<bool, 256>& firstBytes_;
-  // The marked bytes lie in [low, low + span] once ASCII letters are
-  // folded to lower case: the block scan tests that range first.
+  // The marked bytes lie in [low, low + span] once bit 5 is set in them
+  // (which folds ASCII letters to lower case): the block scan's test.
   std::uint8_t foldedFirstLow_ = 1;
   std::uint8_t foldedFirstSpan_ = 0;
   std::size_t bufferSize_;
