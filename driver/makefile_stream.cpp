@@ -72,6 +72,15 @@ struct BlockMasks {  // bit i stands for byte i of a block
   std::uint64_t maybeFirstByte = 0;  // in the folded range of the bytes handed on
 };
 
+// Without a population count instruction in the x86-64 base set, the
+// compiler would call a library routine for it.
+int CountBits(std::uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555;
+  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((bits * 0x0101010101010101) >> 56);
+}
+
 BlockMasks Classify(const char* block, std::uint8_t foldedLow, std::uint8_t foldedSpan) {
   const auto bits = [](__m128i m) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
@@ -176,7 +185,7 @@ void MakefileStream::ScanPlainLines() {
       block = lineBegin - lineBegin % kBlock;
       continue;
     }
-    linesRead_ += static_cast<std::uint64_t>(__builtin_popcountll(carriageReturn));
+    linesRead_ += static_cast<std::uint64_t>(CountBits(carriageReturn));
     sawEquals = carry;
     if (carriageReturn != 0) {
       const std::size_t last = block + kBlock - 1 - static_cast<std::size_t>(__builtin_clzll(carriageReturn));

@@ -186,15 +186,21 @@ TEST_P(MakefileReaderTest, LinesReadTheSameAtEveryPlaceInABlock) {
   }
 }
 
+// At the smallest buffer too, where the line before leaves the longest
+// line to be moved to the front and read on.
 TEST_P(MakefileReaderTest, LinesUpTo32766BytesAreReadWhole) {
   const std::string value(32766 - 5, 'v');
-  EXPECT_FALSE(Read("file=" + value + "\r\n").ended);
-  EXPECT_EQ(settings.sourceFile, value);
-  dos.console.clear();
-  const RunOutcome outcome = Read("file=" + value + "v\r\n");
-  EXPECT_EQ(outcome.exitStatus, 255);
-  EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call"));
-  EXPECT_EQ(dos.OpenHandles(), 0u);
+  const std::string before = "x=" + std::string(1000, 'p') + "\r\n";
+  for (const std::size_t buffer : {dos.readBufferSize(), kMinReadBufferSize}) {
+    dos.readBuffer = buffer;
+    dos.console.clear();
+    EXPECT_FALSE(Read(before + "file=" + value + "\r\n").ended) << buffer;
+    EXPECT_EQ(settings.sourceFile, value) << buffer;
+    const RunOutcome outcome = Read(before + "file=" + value + "v\r\n");
+    EXPECT_EQ(outcome.exitStatus, 255) << buffer;
+    EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call")) << buffer;
+    EXPECT_EQ(dos.OpenHandles(), 0u);
+  }
 }
 
 // Lines that straddle a refill of the read buffer read like any other: a
