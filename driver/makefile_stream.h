@@ -15,10 +15,12 @@ namespace talvex {
 
 // Longer lines end the run with "Illegal function call".
 constexpr std::size_t kMaxLineLength = 32766;
+// Reads into the buffer start on a cache line.
+constexpr std::size_t kReadAlignment = 64;
 // The smallest read buffer that works: the longest line, moved to the
 // front for an aligned read, and a sector's read behind it. A host that
 // asks for less gets this.
-constexpr std::size_t kMinReadBufferSize = kMaxLineLength + 64 + 512;
+constexpr std::size_t kMinReadBufferSize = kMaxLineLength + kReadAlignment + 512;
 
 struct MakefileLine {
   std::string_view text;  // without its line end
@@ -37,7 +39,6 @@ class MakefileStream {
   std::span<const MakefileLine> NextLines();
 
  private:
-  static constexpr std::size_t kReadAlignment = 64;
   static constexpr std::size_t kBatch = 32;
 
   // Lines that are ordinary bytes ended by a CR, with the byte after the
