@@ -2,64 +2,60 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
-#include <utility>
 
+#include "driver/build_settings.h"
 #include "platform/ascii.h"
 
 namespace talvex {
 
-enum class KeyEffect {
-  kIgnored,      // no key: the line changes nothing
-  kCompilerDir,  // "comp", "rc": backslashes stay
-  kConsoleApp,   // "cons": the value is not looked at
-  kGuiApp,       // "gui": the value is not looked at
-  kLibDir,       // "lib"
-  kIncDir,       // "inc"
-  kIconFile,     // "icon"
-  kSourceFile,   // "file", "source"
+struct KeyRow {
+  std::string_view key;
+  std::string BuildSettings::*setting;
+  // When set, the setting becomes this option and the line's value is not
+  // looked at.
+  std::string_view option;
+  // The line's value is taken with backslashes turned into slashes.
+  bool slashMode;
 };
 
-inline constexpr std::array<std::pair<std::string_view, KeyEffect>, 9> kKeyTable{{
-    {"comp", KeyEffect::kCompilerDir},
-    {"rc", KeyEffect::kCompilerDir},
-    {"cons", KeyEffect::kConsoleApp},
-    {"gui", KeyEffect::kGuiApp},
-    {"lib", KeyEffect::kLibDir},
-    {"inc", KeyEffect::kIncDir},
-    {"icon", KeyEffect::kIconFile},
-    {"file", KeyEffect::kSourceFile},
-    {"source", KeyEffect::kSourceFile},
+// Tested in this order.
+inline constexpr std::array<KeyRow, 9> kKeyTable{{
+    {"comp", &BuildSettings::compilerDir, "", false},
+    {"rc", &BuildSettings::compilerDir, "", false},
+    {"cons", &BuildSettings::appTypeOption, " -CONS", false},
+    {"gui", &BuildSettings::appTypeOption, " -GUI", false},
+    {"lib", &BuildSettings::libDir, "", true},
+    {"inc", &BuildSettings::incDir, "", true},
+    {"icon", &BuildSettings::iconFile, "", true},
+    {"file", &BuildSettings::sourceFile, "", true},
+    {"source", &BuildSettings::sourceFile, "", true},
 }};
 
-namespace key_table_detail {
-
-constexpr bool StartsWithKey(std::string_view line, std::string_view key) {
-  if (line.size() < key.size()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i)
-    if (LowerAscii(line[i]) != key[i]) return false;
-  return true;
-}
-
-// Most lines start with none of the keys' letters; they are told at once.
-inline constexpr std::array<bool, 256> kFirstLetters = [] {
-  std::array<bool, 256> letters{};
-  for (const auto& [key, effect] : kKeyTable) {
-    letters[static_cast<unsigned char>(key[0])] = true;
-    letters[static_cast<unsigned char>(key[0] - 'a' + 'A')] = true;
+// The bytes a line with a key can begin with: most lines begin with none
+// of them, and the reader passes those over without looking closer.
+inline constexpr std::array<bool, 256> kKeyFirstBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (const KeyRow& row : kKeyTable) {
+    bytes[static_cast<unsigned char>(row.key[0])] = true;
+    bytes[static_cast<unsigned char>(UpperAscii(row.key[0]))] = true;
   }
-  return letters;
+  return bytes;
 }();
 
-}  // namespace key_table_detail
-
-// The row whose key is a prefix of the line, A to Z folded to a to z.
-constexpr KeyEffect MatchKey(std::string_view line) {
-  if (line.empty() || !key_table_detail::kFirstLetters[static_cast<unsigned char>(line[0])])
-    return KeyEffect::kIgnored;
-  for (const auto& [key, effect] : kKeyTable)
-    if (key_table_detail::StartsWithKey(line, key)) return effect;
-  return KeyEffect::kIgnored;
+// The first row whose key is a prefix of the line, A to Z folded to a to
+// z, or null.
+constexpr const KeyRow* MatchKey(std::string_view line) {
+  const auto startsWith = [line](std::string_view key) {
+    if (line.size() < key.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i)
+      if (LowerAscii(line[i]) != key[i]) return false;
+    return true;
+  };
+  for (const KeyRow& row : kKeyTable)
+    if (startsWith(row.key)) return &row;
+  return nullptr;
 }
 
 }  // namespace talvex

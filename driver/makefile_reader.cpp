@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "driver/file_errors.h"
 #include "driver/file_names.h"
@@ -36,33 +38,9 @@ void CloseMakefile(Program& program, DosHandle handle) {
   program.end.EndProgram();
 }
 
-void ApplyLine(KeyEffect effect, std::string_view currentLine, std::size_t equalsPos,
-               BuildSettings& settings) {
-  switch (effect) {
-    case KeyEffect::kIgnored:
-      break;
-    case KeyEffect::kCompilerDir:
-      settings.compilerDir = GetSettingValue(currentLine, equalsPos, false);
-      break;
-    case KeyEffect::kConsoleApp:
-      settings.appTypeOption = " -CONS";
-      break;
-    case KeyEffect::kGuiApp:
-      settings.appTypeOption = " -GUI";
-      break;
-    case KeyEffect::kLibDir:
-      settings.libDir = GetSettingValue(currentLine, equalsPos, true);
-      break;
-    case KeyEffect::kIncDir:
-      settings.incDir = GetSettingValue(currentLine, equalsPos, true);
-      break;
-    case KeyEffect::kIconFile:
-      settings.iconFile = GetSettingValue(currentLine, equalsPos, true);
-      break;
-    case KeyEffect::kSourceFile:
-      settings.sourceFile = GetSettingValue(currentLine, equalsPos, true);
-      break;
-  }
+void ApplyRow(const KeyRow& row, const MakefileLine& line, BuildSettings& settings) {
+  settings.*row.setting =
+      row.option.empty() ? GetSettingValue(line.text, line.equalsPos, row.slashMode) : std::string(row.option);
 }
 
 // The line count as a single-precision real that grows by 1 a line: it
@@ -77,12 +55,13 @@ float LineNumber(std::uint64_t linesRead) {
 
 void ReadMakefile(Program& program, const std::string& makefileName, BuildSettings& settings) {
   const DosHandle handle = OpenMakefile(program, makefileName);
-  MakefileStream stream(program, handle);
-  stream.ForEachLine([&](std::string_view currentLine, std::uint64_t linesRead, std::size_t equalsPos) {
-    if (equalsPos == 0) ReportMissingEquals(program, LineNumber(linesRead));
-    const KeyEffect effect = MatchKey(currentLine);
-    if (effect != KeyEffect::kIgnored) ApplyLine(effect, currentLine, equalsPos, settings);
-  });
+  MakefileStream stream(program, handle, kKeyFirstBytes);
+  for (std::span<const MakefileLine> lines; !(lines = stream.NextLines()).empty();) {
+    for (const MakefileLine& line : lines) {
+      if (line.equalsPos == 0) ReportMissingEquals(program, LineNumber(line.number));
+      if (const KeyRow* row = MatchKey(line.text)) ApplyRow(*row, line, settings);
+    }
+  }
   CloseMakefile(program, handle);
 }
 

@@ -1,9 +1,13 @@
 // Any bytes as the makefile: the reader ends as the literal reading of the
-// rules says, with the same settings or the same report.
+// rules says, with the same settings or the same report. The first byte
+// sets the reads: its low seven bits the most bytes one read returns (0:
+// no cap), its high bit the smallest read buffer, so that lines cross
+// reads and refills.
 #include <cstdlib>
 #include <string>
 
 #include "driver/makefile_reader.h"
+#include "driver/makefile_stream.h"
 #include "driver/number_form.h"
 #include "fuzz/reference_reader.h"
 #include "tests/support/in_memory_run.h"
@@ -22,8 +26,11 @@ bool NoBackslash(const std::string& value) { return value.find('\\') == std::str
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (size == 0) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   MemoryDos dos;
+  if ((data[0] & 0x7F) != 0) dos.readCap = data[0] & 0x7F;
+  if ((data[0] & 0x80) != 0) dos.readBuffer = kMinReadBufferSize;
   dos.directories[2] = "WORK";
   dos.addFile("C:\\WORK\\P.MAK", bytes);
   const BuildSettings start{"C:\\WORK", "", "", "", "", ""};

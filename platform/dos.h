@@ -149,6 +149,11 @@ class Dos {
   // Load and execute: runs the program with the tail and waits for it.
   virtual DosStatus execute(std::string_view program, std::string_view commandTail) = 0;
 
+  // The bytes the makefile is read through, the host's trade of memory for
+  // speed. The reader takes at least its longest line and a read behind it
+  // (kMinReadBufferSize, 33,342 bytes), whatever is asked.
+  virtual std::size_t readBufferSize() { return 128 * 1024; }
+
   // Terminate with return code. A host never comes back from it; the
   // abort keeps that promise even for a host that breaks it.
   [[noreturn]] void terminate(int exitStatus) {

@@ -31,6 +31,9 @@ class DosHost : public Dos {
   void writeConsole(std::string_view bytes) override;
   void waitForKey() override;
   DosStatus execute(std::string_view program, std::string_view commandTail) override;
+  // The longest line and a read of 1 KB behind it: the rest of the 64 KB
+  // data segment is for the strings.
+  std::size_t readBufferSize() override { return 33792; }
 
  protected:
   std::string commandArguments() override;

@@ -119,7 +119,8 @@ DosResult<std::size_t> MemoryDos::read(DosHandle handle, char* buffer, std::size
   if (auto injected = injectedFault(Operation::kRead)) return Failed<std::size_t>(*injected);
   Handle& open = handles_.at(handle);
   const std::string& data = entries.at(open.path).data;
-  const std::size_t count = std::min(size, data.size() - std::min(open.position, data.size()));
+  readsAsked.push_back(size);
+  const std::size_t count = std::min({size, readCap, data.size() - std::min(open.position, data.size())});
   std::copy_n(data.data() + open.position, count, buffer);
   open.position += count;
   return {DosStatus::Success(), count};

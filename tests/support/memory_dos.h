@@ -45,6 +45,8 @@ class MemoryDos : public Dos {
   std::set<std::string> heldFiles;  // opening them is a sharing violation
   std::size_t freeSpace = SIZE_MAX;
   std::size_t handleLimit = 5;
+  std::size_t readCap = SIZE_MAX;  // the most bytes one read returns
+  std::optional<std::size_t> readBuffer;  // the read buffer size the host asks for, else the default
   std::function<DosStatus(std::string_view program, std::string_view tail)> runner;
   bool inputIsConsole = false;
   bool outputIsConsole = false;
@@ -52,6 +54,7 @@ class MemoryDos : public Dos {
   std::string console;
   int keyWaits = 0;
   std::vector<std::string> executed;  // "program|tail"
+  std::vector<std::size_t> readsAsked;  // the size of each read
   std::size_t openHandles() const { return handles_.size(); }
 
   std::vector<std::string> environment() override { return env; }
@@ -71,6 +74,7 @@ class MemoryDos : public Dos {
   void writeConsole(std::string_view bytes) override { console += bytes; }
   void waitForKey() override { ++keyWaits; }
   DosStatus execute(std::string_view program, std::string_view commandTail) override;
+  std::size_t readBufferSize() override { return readBuffer.value_or(Dos::readBufferSize()); }
 
  protected:
   std::string commandArguments() override { return arguments; }

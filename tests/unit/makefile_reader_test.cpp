@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/makefile_stream.h"
 #include "driver/number_form.h"
 #include "tests/support/in_memory_run.h"
 
@@ -10,9 +11,14 @@ namespace {
 
 const BuildSettings kStartingSettings{"C:\\WORK", "", "", "", "", ""};
 
-class MakefileReaderTest : public ::testing::Test {
+// Every case runs with whole reads and with reads cut short at the
+// parameter, so that lines split across reads and refills are read too.
+class MakefileReaderTest : public ::testing::TestWithParam<std::size_t> {
  protected:
-  MakefileReaderTest() { dos.directories[2] = "WORK"; }
+  MakefileReaderTest() {
+    dos.directories[2] = "WORK";
+    dos.readCap = GetParam();
+  }
 
   RunOutcome Read(const std::string& bytes, const std::string& name = "P.MAK") {
     dos.addFile("C:\\WORK\\P.MAK", bytes);
@@ -29,7 +35,7 @@ struct LineCase {
   std::string sourceFile;
 };
 
-TEST_F(MakefileReaderTest, SplitsLinesAsDosTextFilesDo) {
+TEST_P(MakefileReaderTest, SplitsLinesAsDosTextFilesDo) {
   const LineCase cases[] = {
       {"", ""},
       {"\x1A" "no equals here", ""},
@@ -63,7 +69,7 @@ struct KeyCase {
   std::string value;
 };
 
-TEST_F(MakefileReaderTest, KeysArePrefixesFoldedToLowerCase) {
+TEST_P(MakefileReaderTest, KeysArePrefixesFoldedToLowerCase) {
   using S = BuildSettings;
   const KeyCase cases[] = {
       {"compiler=C:\\RC", &S::compilerDir, "C:\\RC"},
@@ -91,7 +97,7 @@ TEST_F(MakefileReaderTest, KeysArePrefixesFoldedToLowerCase) {
   }
 }
 
-TEST_F(MakefileReaderTest, LinesWithoutAKeyChangeNothing) {
+TEST_P(MakefileReaderTest, LinesWithoutAKeyChangeNothing) {
   for (const char* bytes : {"sourc=a.c", "co=x", "=", "x=1", " comp=X", "\xC3omp=x", "#comment=1"}) {
     Read(bytes);
     EXPECT_EQ(settings.compilerDir, kStartingSettings.compilerDir) << bytes;
@@ -101,7 +107,7 @@ TEST_F(MakefileReaderTest, LinesWithoutAKeyChangeNothing) {
   }
 }
 
-TEST_F(MakefileReaderTest, LineWithoutEqualsIsReportedWithItsNumber) {
+TEST_P(MakefileReaderTest, LineWithoutEqualsIsReportedWithItsNumber) {
   const std::pair<std::string, int> cases[] = {
       {"a=1\r\n\r\nfile=x.c\r\n", 2},
       {"# a comment\r\n", 1},
@@ -121,7 +127,7 @@ TEST_F(MakefileReaderTest, LineWithoutEqualsIsReportedWithItsNumber) {
   }
 }
 
-TEST_F(MakefileReaderTest, ReportOfTheTwelfthLineIsExactlyTheseBytes) {
+TEST_P(MakefileReaderTest, ReportOfTheTwelfthLineIsExactlyTheseBytes) {
   std::string bytes;
   for (int i = 0; i < 11; ++i) bytes += "x=1\r\n";
   Read(bytes + "twelve\r\n");
@@ -131,31 +137,96 @@ TEST_F(MakefileReaderTest, ReportOfTheTwelfthLineIsExactlyTheseBytes) {
   EXPECT_EQ(dos.console, std::string(reinterpret_cast<const char*>(expected), sizeof expected));
 }
 
-TEST_F(MakefileReaderTest, LinesUpTo32766BytesAreReadWhole) {
+// Long makefiles are scanned 64 bytes at a time: every kind of line reads
+// the same wherever it stands in such a block, amid plain lines.
+TEST_P(MakefileReaderTest, LinesReadTheSameAtEveryPlaceInABlock) {
+  struct Case {
+    std::string lines;
+    std::string sourceFile;
+    int missingEquals;  // the line of `lines` reported, or 0
+  };
+  const Case cases[] = {
+      {"file=a.c\r\n", "a.c", 0},
+      {"file=a.c\rx=1\r", "a.c", 0},
+      {"FILE=UP\r\n", "UP", 0},
+      {"xfile=1\r\nfil=2\r\n", "", 0},
+      {"file=a\tb\r\n", "a\tb", 0},
+      {std::string("fi\0le=c\r\n", 9), "c", 0},
+      {"file=a\nb\r\n", "a\nb", 0},
+      {"file=a\n\rb\r\n", "a\n\rb", 0},
+      {"file=x\r\n\x1A" "no equals\r\n", "x", 0},
+      {"file=" + std::string(100, 'a') + "\r\n", std::string(100, 'a'), 0},
+      {"source" + std::string(70, 'y') + "=v\r\n", "v", 0},
+      {std::string(100, 'x') + "=\r\n", "", 0},
+      {"\r\n", "", 1},
+      {"x=1\r\n\r", "", 2},
+      {"x=1\r\nnothing\r\n", "", 2},
+      {std::string(100, 'x') + "\r\n", "", 1},
+      {"file=a.c\r\n\nfile=b\r\n", "a.c", 0},
+  };
+  const std::string plain = "x=1\r\n";
+  std::string before;
+  for (int i = 0; i < 100; ++i) before += plain;
+  std::string after;
+  for (int i = 0; i < 100; ++i) after += plain;
+  for (const Case& c : cases) {
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+      dos.console.clear();
+      const std::string bytes = before + "x=" + std::string(shift, 'p') + "\r\n" + c.lines + after;
+      const RunOutcome outcome = Read(bytes);
+      const std::string where = ::testing::PrintToString(c.lines) + " shifted by " + std::to_string(shift);
+      if (c.missingEquals == 0) {
+        EXPECT_FALSE(outcome.ended) << where << dos.console;
+        EXPECT_EQ(settings.sourceFile, c.sourceFile) << where;
+      } else {
+        EXPECT_EQ(dos.console, "ERROR! \r\n '=' missing in line " + std::to_string(101 + c.missingEquals) + " \r\n")
+            << where;
+      }
+    }
+  }
+}
+
+// At the smallest buffer too, where the line before leaves the longest
+// line to be moved to the front and read on.
+TEST_P(MakefileReaderTest, LinesUpTo32766BytesAreReadWhole) {
   const std::string value(32766 - 5, 'v');
-  EXPECT_FALSE(Read("file=" + value + "\r\n").ended);
-  EXPECT_EQ(settings.sourceFile, value);
-  dos.console.clear();
-  const RunOutcome outcome = Read("file=" + value + "v\r\n");
-  EXPECT_EQ(outcome.exitStatus, 255);
-  EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call"));
-  EXPECT_EQ(dos.openHandles(), 0u);
+  const std::string before = "x=" + std::string(1000, 'p') + "\r\n";
+  for (const std::size_t buffer : {dos.readBufferSize(), kMinReadBufferSize}) {
+    dos.readBuffer = buffer;
+    dos.console.clear();
+    EXPECT_FALSE(Read(before + "file=" + value + "\r\n").ended) << buffer;
+    EXPECT_EQ(settings.sourceFile, value) << buffer;
+    const RunOutcome outcome = Read(before + "file=" + value + "v\r\n");
+    EXPECT_EQ(outcome.exitStatus, 255) << buffer;
+    EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call")) << buffer;
+    EXPECT_EQ(dos.openHandles(), 0u);
+  }
 }
 
-// Lines that straddle a refill of the read buffer read like any other.
-TEST_F(MakefileReaderTest, LinesAcrossBufferRefills) {
-  constexpr std::size_t kBuffer = 64 * 1024;
-  const std::string filler = "x=" + std::string(30000, 'f') + "\r\n";
-  std::string bytes = filler + filler;
-  bytes += "lib=" + std::string(kBuffer - 1 - bytes.size() - 4, 'l') + "\r\n";  // CR ends the buffer
-  ASSERT_EQ(bytes[kBuffer - 1], '\r');
-  bytes += "file=" + std::string(20000, 's') + std::string("\0", 1) + "t\r\n";
-  EXPECT_FALSE(Read(bytes).ended) << dos.console;
-  EXPECT_EQ(settings.libDir.size(), kBuffer - 1 - 2 * filler.size() - 4);
-  EXPECT_EQ(settings.sourceFile, std::string(20000, 's') + "t");
+// Lines that straddle a refill of the read buffer read like any other: a
+// CR as the buffer's last byte with its LF behind the refill, and a line
+// with a NUL that goes on across the refill. At the default size and the
+// smallest, which a host short of memory takes.
+TEST_P(MakefileReaderTest, LinesAcrossBufferRefills) {
+  for (const std::size_t buffer : {dos.readBufferSize(), kMinReadBufferSize}) {
+    dos.readBuffer = buffer;
+    dos.readsAsked.clear();
+    const std::string filler = "x=" + std::string(30000, 'f') + "\r\n";
+    std::string bytes;
+    while (bytes.size() + filler.size() + 10 < buffer) bytes += filler;
+    const std::size_t libLength = buffer - 1 - bytes.size() - 4;
+    bytes += "lib=" + std::string(libLength, 'l') + "\r\n";
+    ASSERT_EQ(bytes[buffer - 1], '\r');
+    bytes += "file=" + std::string(20000, 's') + std::string("\0", 1) + "t\r\n";
+    EXPECT_FALSE(Read(bytes).ended) << dos.console;
+    EXPECT_EQ(settings.libDir, std::string(libLength, 'l'));
+    EXPECT_EQ(settings.sourceFile, std::string(20000, 's') + "t");
+    ASSERT_GE(dos.readsAsked.size(), 3u);  // the first read, a refill and the end
+    EXPECT_EQ(dos.readsAsked.front(), buffer) << "the buffer is not the size these lines are made for";
+  }
 }
 
-TEST_F(MakefileReaderTest, OpenAndReadFailuresEndWithTheirMessage) {
+TEST_P(MakefileReaderTest, OpenAndReadFailuresEndWithTheirMessage) {
   struct Case {
     Operation operation;
     DosStatus fault;
@@ -183,10 +254,17 @@ TEST_F(MakefileReaderTest, OpenAndReadFailuresEndWithTheirMessage) {
   }
 }
 
-TEST_F(MakefileReaderTest, WildcardIsRefusedWhenOpening) {
+TEST_P(MakefileReaderTest, WildcardIsRefusedWhenOpening) {
   EXPECT_EQ(Read("file=a.c", "*.MAK").exitStatus, 255);
   EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Bad file name"));
 }
+
+std::string ReadCapName(const ::testing::TestParamInfo<std::size_t>& info) {
+  return info.param == SIZE_MAX ? "WholeReads" : "ReadsOfAtMost" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadCaps, MakefileReaderTest, ::testing::Values(SIZE_MAX, 1, 5, 7, 64, 100, 4096),
+                         ReadCapName);
 
 TEST(NumberFormTest, SignPlaceSevenDigitsAndTrailingBlank) {
   const std::pair<float, const char*> cases[] = {
