@@ -18,12 +18,12 @@ lines=(
   'compdir\RC  -L"lib" -I"inc" [-CONS|-GUI] [-g"icon"] source'
   'C:\RCW\RC  -L"C:\RCW" -I"C:\RCW" -GUI -g"app.ico" main.src'
 )
-while IFS= read -r message; do lines+=("$message"); done \
-  < <(sed -n 's/^ *{k[A-Za-z]*, "\(.*\)"},$/\1/p' "$messages_source")
-if [ "${#lines[@]}" -lt 20 ]; then
+mapfile -t messages < <(sed -n 's/^ *{k[A-Za-z]*, "\(.*\)"},$/\1/p' "$messages_source")
+if [ "${#messages[@]}" = 0 ]; then
   echo "no messages read from $messages_source" >&2
   exit 1
 fi
+lines+=("${messages[@]}")
 # Two-line messages: the second line begins with a blank of its own.
 pairs=("ERROR!" " '=' missing in line N" "Error!" " No Source File Given")
 
