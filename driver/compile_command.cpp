@@ -7,7 +7,7 @@ namespace talvex {
 namespace {
 
 constexpr std::string_view kQuote = "\"";
-constexpr std::string_view kBanner = "Talvex, RC build front end ver 1.01\r\n";
+constexpr std::string_view kBanner = "Talvex, RC build front end ver " TALVEX_VERSION "\r\n";
 
 }  // namespace
 

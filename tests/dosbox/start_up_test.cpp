@@ -51,7 +51,7 @@ TEST(DosStartUpTest, AnswersEveryKindOfName) {
       {here, " Q:PROJ.MAK", Report("Device unavailable"), 255},
       {here, " c:proj.mak", kProbeReport, 0},
       {"C:\\", " " + here + "\\PROJ.MAK", kProbeReport, 0},
-      {"C:\\", " " + here.substr(2) + "/proj.mak", kProbeReport, 0},
+      {"C:\\", std::string(" ").append(here, 2) + "/proj.mak", kProbeReport, 0},
       {sub, " ..\\PROJ.MAK", kProbeReport, 0},
       {"C:\\", " ..\\PROJ.MAK", Report("Bad file name"), 255},
   };
