@@ -1,15 +1,12 @@
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 
 #include <csignal>
-#include <cstring>
 #include <fstream>
-#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "tests/e2e/talvex_process.h"
+#include "tests/support/not_plain_files.h"
 
 namespace talvex::e2e {
 namespace {
@@ -123,22 +120,7 @@ TEST_F(CompileTest, DirectoryNamedMakeBatIsRefused) {
 TEST_F(CompileTest, MakeBatThatIsNoPlainFileIsRefusedAndNothingIsWrittenThroughIt) {
   TempDir outside;
   outside.Write("victim.txt", "victim");
-  const auto makeSocket = [](const fs::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    close(fd);
-  };
-  const std::pair<const char*, std::function<void(const fs::path&)>> kinds[] = {
-      {"link", [&](const fs::path& path) { fs::create_symlink(outside / "victim.txt", path); }},
-      {"dangling link", [&](const fs::path& path) { fs::create_symlink(outside / "made.txt", path); }},
-      {"FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
-      {"socket", makeSocket},
-      {"link to a device", [](const fs::path& path) { fs::create_symlink("/dev/null", path); }},
-  };
-  for (const auto& [kind, make] : kinds) {
+  for (const auto& [kind, make] : testing::NotPlainFiles(outside.path())) {
     make(dir / "make.bat");
     const RunResult result = Run("file=a.c\r\n");
     EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << kind;

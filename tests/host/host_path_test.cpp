@@ -1,20 +1,17 @@
 #include "platform/posix/host_path.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "platform/posix/posix_dos.h"
+#include "tests/support/not_plain_files.h"
 
 namespace talvex {
 namespace {
@@ -142,22 +139,7 @@ TEST_F(HostPathTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
   std::ofstream(outside / "victim.txt") << "victim";
   fs::create_directory(root_ / "here");
   fs::current_path(root_ / "here");
-  const auto makeSocket = [](const fs::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    close(fd);
-  };
-  const std::pair<const char*, std::function<void(const fs::path&)>> kinds[] = {
-      {"link", [&](const fs::path& path) { fs::create_symlink(outside / "victim.txt", path); }},
-      {"dangling link", [&](const fs::path& path) { fs::create_symlink(outside / "made.txt", path); }},
-      {"fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
-      {"socket", makeSocket},
-      {"link to a device", [](const fs::path& path) { fs::create_symlink("/dev/null", path); }},
-  };
-  for (const auto& [kind, make] : kinds) {
+  for (const auto& [kind, make] : testing::NotPlainFiles(outside)) {
     const fs::path batch = root_ / "here" / "make.bat";
     make(batch);
     EXPECT_EQ(dos_.open("make.bat", OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied) << kind;

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "platform/posix/wine_short_name.h"
 #include "tests/e2e/talvex_process.h"
+#include "tests/support/not_plain_files.h"
 
 namespace talvex::e2e {
 namespace {
@@ -67,13 +67,10 @@ TEST_F(WineCompileTest, MakeBatDeletedByTheCompiler) {
 }
 
 TEST_F(WineCompileTest, MakeBatThatIsNoPlainFileIsRefused) {
-  // Wine 8 shows a link to a file as the file itself; these it shows.
   TempDir outside;
-  const std::pair<const char*, std::function<void(const fs::path&)>> kinds[] = {
-      {"dangling link", [&](const fs::path& path) { fs::create_symlink(outside / "made.txt", path); }},
-      {"FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
-  };
-  for (const auto& [kind, make] : kinds) {
+  for (const auto& [kind, make] : testing::NotPlainFiles(outside.path())) {
+    // Wine 8 shows a link to a file, a socket or a device as the file itself.
+    if (kind != "dangling link" && kind != "FIFO") continue;
     make(dir / "make.bat");
     const RunResult result = Run("file=a.c\r\n");
     EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << kind;
@@ -98,7 +95,7 @@ TEST_F(WineCompileTest, ProgramPathWithAQuotedBlankGivesTheTailAfterIt) {
   fs::copy_file(TALVEX_BINARY, dir / "d p" / "talvex.exe");
   dir.Write("RC.BAT", kRecordingCompiler);
   dir.Write("PROJ.MAK", "file=a.c\r\n");
-  dir.Write("GO.BAT", "@" + dir.DosPath() + "\\d\" \"p\\talvex.exe proj.mak\r\n");
+  dir.Write("GO.BAT", std::string("@").append(dir.DosPath()) + "\\d\" \"p\\talvex.exe proj.mak\r\n");
   const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {{}, dir.path(), {}, {}});
   EXPECT_TRUE(result.output.starts_with(kBanner)) << result.output;
   const std::string here = dir.DosPath();
