@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the manual page as man(1) shows it, in ASCII and in UTF-8, and
 # checks that the program's fixed texts come out exactly: scripts rely on
-# their blanks. Every message of the program's table must be there too.
+# their blanks. Every message of the program's table and every start-up
+# notice of TALVEX.EXE must be there too.
 #
 #   fixed_texts.sh GROFF PAGE ERROR_MESSAGES_SOURCE VERSION
 set -euo pipefail
@@ -24,6 +25,14 @@ if [ "${#messages[@]}" = 0 ]; then
   exit 1
 fi
 lines+=("${messages[@]}")
+# TALVEX.EXE's start-up notices, each ended by CR LF and DOS's "$".
+notices_source=$(dirname "$0")/../../platform/dos/start_up.cpp
+mapfile -t notices < <(sed -n 's/.*"\([^"]*\)\\r\\n\$".*/\1/p' "$notices_source")
+if [ "${#notices[@]}" = 0 ]; then
+  echo "no start-up notices read from $notices_source" >&2
+  exit 1
+fi
+lines+=("${notices[@]}")
 # Two-line messages: the second line begins with a blank of its own.
 pairs=("ERROR!" " '=' missing in line N" "Error!" " No Source File Given")
 
