@@ -205,10 +205,30 @@ void MakefileStream::ScanPlainLines() {
   ScanPlainLinesOneByOne(filled_);
 }
 
+const char* MakefileStream::CountPassedOverLines(const char* from, const char* until) {
+  const char* const end = buffer_.get() + filled_;
+  const char* const lastByte = end - 1;  // a CR there may have its LF in the next read
+  const std::array<bool, 256>& firstBytes = firstBytes_;
+  // A short count: 64-bit arithmetic costs helper calls in 16-bit code.
+  std::uint32_t count = 0;
+  const char* begin = from;
+  for (; begin < until && !firstBytes[static_cast<unsigned char>(*begin)]; ++count) {
+    const char* at = NextControlByteOrEquals(begin);
+    if (*at != '=') break;
+    at = NextControlByte(at + 1, end);
+    if (*at != kCarriageReturn || at >= lastByte || at > begin + kMaxLineLength) break;
+    begin = at + (at[1] == kLineFeed ? 2 : 1);
+  }
+  linesRead_ += count;
+  return begin;
+}
+
 bool MakefileStream::ScanPlainLinesOneByOne(std::size_t until) {
   const char* data = buffer_.get();
   const char* end = data + filled_;
   while (position_ < until) {
+    position_ = static_cast<std::size_t>(CountPassedOverLines(data + position_, data + until) - data);
+    if (position_ >= until) break;
     if (batched_ == kBatch) return false;
     const char* begin = data + position_;
     const char* equals = nullptr;

@@ -48,6 +48,9 @@ class MakefileStream {
   // The same, one line after the other, while the lines begin before
   // `until`. False when it stopped before `until`.
   bool ScanPlainLinesOneByOne(std::size_t until);
+  // Counts the lines from `from` on that are passed over, those beginning
+  // before `until`, and returns where the first other line begins.
+  const char* CountPassedOverLines(const char* from, const char* until);
   // Lines without "=" and those that begin with a byte asked for.
   bool IsHandedOn(std::string_view line, std::size_t equalsPos) const;
   void HandOn(std::string_view line, std::size_t equalsPos);
