@@ -116,7 +116,10 @@ MakefileStream::MakefileStream(Program& program, DosHandle handle, const std::ar
   int low = 256;
   int high = -1;
   for (int byte = 0; byte < 256; ++byte) {
-    if (!firstBytes[static_cast<std::size_t>(byte)]) continue;
+    const bool handedOn = firstBytes[static_cast<std::size_t>(byte)];
+    firstBytesStoppingCount_[static_cast<std::size_t>(byte)] =
+        handedOn || byte == '=' || byte <= kHighestControlByte;
+    if (!handedOn) continue;
     low = std::min(low, byte | kFoldBit);
     high = std::max(high, byte | kFoldBit);
   }
@@ -207,16 +210,18 @@ void MakefileStream::ScanPlainLines() {
 
 const char* MakefileStream::CountPassedOverLines(const char* from, const char* until) {
   const char* const end = buffer_.get() + filled_;
-  const char* const lastByte = end - 1;  // a CR there may have its LF in the next read
-  const std::array<bool, 256>& firstBytes = firstBytes_;
+  // A line whose CR comes before this is short enough and has the byte
+  // after its CR in the buffer; the line across it goes the long way.
+  const char* const limit = from + std::min(end - 1 - from, static_cast<std::ptrdiff_t>(kMaxLineLength));
+  const std::array<bool, 256>& stopping = firstBytesStoppingCount_;
   // A short count: 64-bit arithmetic costs helper calls in 16-bit code.
   std::uint32_t count = 0;
   const char* begin = from;
-  for (; begin < until && !firstBytes[static_cast<unsigned char>(*begin)]; ++count) {
-    const char* at = NextControlByteOrEquals(begin);
+  for (; begin < until && !stopping[static_cast<unsigned char>(*begin)]; ++count) {
+    const char* at = NextControlByteOrEquals(begin + 1);
     if (*at != '=') break;
     at = NextControlByte(at + 1, end);
-    if (*at != kCarriageReturn || at >= lastByte || at > begin + kMaxLineLength) break;
+    if (*at != kCarriageReturn || at >= limit) break;
     begin = at + (at[1] == kLineFeed ? 2 : 1);
   }
   linesRead_ += count;

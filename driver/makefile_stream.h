@@ -76,6 +76,9 @@ class MakefileStream {
   // (which folds ASCII letters to lower case): the block scan's test.
   std::uint8_t foldedFirstLow_ = 1;
   std::uint8_t foldedFirstSpan_ = 0;
+  // Those handed on, "=" and the control bytes: a line that begins with
+  // none of them is counted from its second byte on when it has an "=".
+  std::array<bool, 256> firstBytesStoppingCount_;
   std::size_t bufferSize_;
   struct AlignedDelete {
     void operator()(char* buffer) const { ::operator delete[](buffer, std::align_val_t{kReadAlignment}); }
