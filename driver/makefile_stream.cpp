@@ -214,7 +214,8 @@ const char* MakefileStream::CountPassedOverLines(const char* from, const char* u
   // after its CR in the buffer; the line across it goes the long way.
   const char* const limit = from + std::min(end - 1 - from, static_cast<std::ptrdiff_t>(kMaxLineLength));
   const std::array<bool, 256>& stopping = firstBytesStoppingCount_;
-  // A short count: 64-bit arithmetic costs helper calls in 16-bit code.
+  // At most a buffer's lines: a 64-bit count costs several instructions a
+  // line in 16-bit code.
   std::uint32_t count = 0;
   const char* begin = from;
   for (; begin < until && !stopping[static_cast<unsigned char>(*begin)]; ++count) {
