@@ -112,7 +112,7 @@ MakefileStream::MakefileStream(Program& program, DosHandle handle, const std::ar
       handle_(handle),
       firstBytes_(firstBytes),
       bufferSize_(std::max(program.dos.readBufferSize(), kMinReadBufferSize)),
-      buffer_(new(std::align_val_t{kReadAlignment}) char[bufferSize_ + 1]()) {
+      buffer_(new(std::align_val_t{kReadAlignment}) char[bufferSize_ + 1]) {
   int low = 256;
   int high = -1;
   for (int byte = 0; byte < 256; ++byte) {
