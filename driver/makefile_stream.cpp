@@ -51,7 +51,7 @@ const char* NextControlByte(const char* from, [[maybe_unused]] const char* end) 
 
 // The same, stopping at an "=" too: it comes a few bytes into a line.
 const char* NextControlByteOrEquals(const char* from) {
-  while (!IsControlByte(*from) && *from != '=') ++from;
+  while (*from != '=' && !IsControlByte(*from)) ++from;
   return from;
 }
 
