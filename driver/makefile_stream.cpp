@@ -49,7 +49,8 @@ const char* NextControlByte(const char* from, [[maybe_unused]] const char* end) 
   return from;
 }
 
-// The same, stopping at an "=" too: it comes a few bytes into a line.
+// The same, stopping at an "=" too, which is tested first: it comes a few
+// bytes into a line, often right after the first.
 const char* NextControlByteOrEquals(const char* from) {
   while (*from != '=' && !IsControlByte(*from)) ++from;
   return from;
