@@ -49,9 +49,10 @@ const char* NextControlByte(const char* from, [[maybe_unused]] const char* end) 
   return from;
 }
 
-// The same, stopping at an "=" too: it comes a few bytes into a line.
+// The same, stopping at an "=" too, which is tested first: it comes a few
+// bytes into a line, often right after the first.
 const char* NextControlByteOrEquals(const char* from) {
-  while (!IsControlByte(*from) && *from != '=') ++from;
+  while (*from != '=' && !IsControlByte(*from)) ++from;
   return from;
 }
 
@@ -112,11 +113,14 @@ MakefileStream::MakefileStream(Program& program, DosHandle handle, const std::ar
       handle_(handle),
       firstBytes_(firstBytes),
       bufferSize_(std::max(program.dos.readBufferSize(), kMinReadBufferSize)),
-      buffer_(new(std::align_val_t{kReadAlignment}) char[bufferSize_ + 1]()) {
+      buffer_(new(std::align_val_t{kReadAlignment}) char[bufferSize_ + 1]) {
   int low = 256;
   int high = -1;
   for (int byte = 0; byte < 256; ++byte) {
-    if (!firstBytes[static_cast<std::size_t>(byte)]) continue;
+    const bool handedOn = firstBytes[static_cast<std::size_t>(byte)];
+    firstBytesStoppingCount_[static_cast<std::size_t>(byte)] =
+        handedOn || byte == '=' || byte <= kHighestControlByte;
+    if (!handedOn) continue;
     low = std::min(low, byte | kFoldBit);
     high = std::max(high, byte | kFoldBit);
   }
@@ -205,10 +209,33 @@ void MakefileStream::ScanPlainLines() {
   ScanPlainLinesOneByOne(filled_);
 }
 
+const char* MakefileStream::CountPassedOverLines(const char* from, const char* until) {
+  const char* const end = buffer_.get() + filled_;
+  // A line whose CR comes before this is short enough and has the byte
+  // after its CR in the buffer; the line across it goes the long way.
+  const char* const limit = from + std::min(end - 1 - from, static_cast<std::ptrdiff_t>(kMaxLineLength));
+  const std::array<bool, 256>& stopping = firstBytesStoppingCount_;
+  // At most a buffer's lines: a 64-bit count costs several instructions a
+  // line in 16-bit code.
+  std::uint32_t count = 0;
+  const char* begin = from;
+  for (; begin < until && !stopping[static_cast<unsigned char>(*begin)]; ++count) {
+    const char* at = NextControlByteOrEquals(begin + 1);
+    if (*at != '=') break;
+    at = NextControlByte(at + 1, end);
+    if (*at != kCarriageReturn || at >= limit) break;
+    begin = at + (at[1] == kLineFeed ? 2 : 1);
+  }
+  linesRead_ += count;
+  return begin;
+}
+
 bool MakefileStream::ScanPlainLinesOneByOne(std::size_t until) {
   const char* data = buffer_.get();
   const char* end = data + filled_;
   while (position_ < until) {
+    position_ = static_cast<std::size_t>(CountPassedOverLines(data + position_, data + until) - data);
+    if (position_ >= until) break;
     if (batched_ == kBatch) return false;
     const char* begin = data + position_;
     const char* equals = nullptr;

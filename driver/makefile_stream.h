@@ -48,6 +48,9 @@ class MakefileStream {
   // The same, one line after the other, while the lines begin before
   // `until`. False when it stopped before `until`.
   bool ScanPlainLinesOneByOne(std::size_t until);
+  // Counts the lines from `from` on that are passed over, those beginning
+  // before `until`, and returns where the first other line begins.
+  const char* CountPassedOverLines(const char* from, const char* until);
   // Lines without "=" and those that begin with a byte asked for.
   bool IsHandedOn(std::string_view line, std::size_t equalsPos) const;
   void HandOn(std::string_view line, std::size_t equalsPos);
@@ -73,6 +76,9 @@ class MakefileStream {
   // (which folds ASCII letters to lower case): the block scan's test.
   std::uint8_t foldedFirstLow_ = 1;
   std::uint8_t foldedFirstSpan_ = 0;
+  // Those handed on, "=" and the control bytes: a line that begins with
+  // none of them is counted from its second byte on when it has an "=".
+  std::array<bool, 256> firstBytesStoppingCount_;
   std::size_t bufferSize_;
   struct AlignedDelete {
     void operator()(char* buffer) const { ::operator delete[](buffer, std::align_val_t{kReadAlignment}); }

@@ -187,19 +187,24 @@ TEST_P(MakefileReaderTest, LinesReadTheSameAtEveryPlaceInABlock) {
 }
 
 // At the smallest buffer too, where the line before leaves the longest
-// line to be moved to the front and read on.
+// line to be moved to the front and read on. A line read for its value
+// and one passed over hold to the same limit.
 TEST_P(MakefileReaderTest, LinesUpTo32766BytesAreReadWhole) {
-  const std::string value(32766 - 5, 'v');
   const std::string before = "x=" + std::string(1000, 'p') + "\r\n";
-  for (const std::size_t buffer : {dos.readBufferSize(), kMinReadBufferSize}) {
-    dos.readBuffer = buffer;
-    dos.console.clear();
-    EXPECT_FALSE(Read(before + "file=" + value + "\r\n").ended) << buffer;
-    EXPECT_EQ(settings.sourceFile, value) << buffer;
-    const RunOutcome outcome = Read(before + "file=" + value + "v\r\n");
-    EXPECT_EQ(outcome.exitStatus, 255) << buffer;
-    EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call")) << buffer;
-    EXPECT_EQ(dos.openHandles(), 0u);
+  const std::size_t buffers[] = {dos.readBufferSize(), kMinReadBufferSize};
+  for (const std::string key : {"file=", "x="}) {
+    const std::string value(32766 - key.size(), 'v');
+    for (const std::size_t buffer : buffers) {
+      dos.readBuffer = buffer;
+      dos.console.clear();
+      EXPECT_FALSE(Read(before + key + value + "\r\nlib=l\r\n").ended) << key << buffer;
+      EXPECT_EQ(settings.sourceFile, key == "file=" ? value : "") << key << buffer;
+      EXPECT_EQ(settings.libDir, "l") << key << buffer;
+      const RunOutcome outcome = Read(before + key + value + "v\r\nlib=l\r\n");
+      EXPECT_EQ(outcome.exitStatus, 255) << key << buffer;
+      EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call")) << key << buffer;
+      EXPECT_EQ(dos.openHandles(), 0u);
+    }
   }
 }
 
