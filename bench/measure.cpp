@@ -4,9 +4,9 @@
 // shortcut for /dev/null.
 //
 //   measure ROUNDS 'label=command arg...' ...
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>

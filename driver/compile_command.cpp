@@ -25,8 +25,8 @@ void AssembleCommandPieces(Program& program, BuildSettings& settings) {
 }
 
 std::string MakeBatLine(Program& program, const BuildSettings& settings) {
-  return JoinText(program, {settings.compilerDir, settings.libDir, settings.incDir,
-                            settings.appTypeOption, settings.iconFile, " ", settings.sourceFile});
+  return JoinText(program, {settings.compilerDir, settings.libDir, settings.incDir, settings.appTypeOption,
+                            settings.iconFile, " ", settings.sourceFile});
 }
 
 void RunCompileCommand(Program& program, BuildSettings& settings) {

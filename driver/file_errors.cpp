@@ -11,17 +11,15 @@ int OpenFailureCode(const DosStatus& status) {
     case dos_error::kTooManyOpenFiles:
       return error_code::kTooManyFiles;
     case dos_error::kAccessDenied:
-      return status.extendedError == dos_error::kCannotMakeEntry
-                 ? error_code::kTooManyFiles
-                 : error_code::kPathFileAccessError;
+      return status.extendedError == dos_error::kCannotMakeEntry ? error_code::kTooManyFiles
+                                                                 : error_code::kPathFileAccessError;
     default:
       return error_code::kFileNotFound;
   }
 }
 
 int ReadWriteFailureCode(const DosStatus& status) {
-  return status.isSharingOrLockViolation() ? error_code::kPermissionDenied
-                                          : error_code::kPathFileAccessError;
+  return status.isSharingOrLockViolation() ? error_code::kPermissionDenied : error_code::kPathFileAccessError;
 }
 
 }  // namespace talvex

@@ -1,7 +1,7 @@
 #include "driver/file_names.h"
 
-#include "termination/error_messages.h"
 #include "platform/ascii.h"
+#include "termination/error_messages.h"
 
 namespace talvex {
 namespace {
@@ -97,8 +97,8 @@ class PathBuilder {
 
 ResolvedPath ResolveFileName(Program& program, std::string_view name, CallSite where) {
   PathBuilder builder(program, where);
-  const bool network = name.size() >= 2 && ((name[0] == '\\' && name[1] == '\\') ||
-                                            (name[0] == '/' && name[1] == '/'));
+  const bool network =
+      name.size() >= 2 && ((name[0] == '\\' && name[1] == '\\') || (name[0] == '/' && name[1] == '/'));
   if (!network) {
     char drive;
     if (name.size() >= 2 && name[1] == ':') {

@@ -39,8 +39,8 @@ void CloseMakefile(Program& program, DosHandle handle) {
 }
 
 void ApplyRow(const KeyRow& row, const MakefileLine& line, BuildSettings& settings) {
-  settings.*row.setting =
-      row.option.empty() ? GetSettingValue(line.text, line.equalsPos, row.slashMode) : std::string(row.option);
+  settings.*row.setting = row.option.empty() ? GetSettingValue(line.text, line.equalsPos, row.slashMode)
+                                             : std::string(row.option);
 }
 
 // The line count as a single-precision real that grows by 1 a line: it

@@ -113,7 +113,7 @@ MakefileStream::MakefileStream(Program& program, DosHandle handle, const std::ar
       handle_(handle),
       firstBytes_(firstBytes),
       bufferSize_(std::max(program.dos.readBufferSize(), kMinReadBufferSize)),
-      buffer_(new(std::align_val_t{kReadAlignment}) char[bufferSize_ + 1]) {
+      buffer_(new (std::align_val_t{kReadAlignment}) char[bufferSize_ + 1]) {
   int low = 256;
   int high = -1;
   for (int byte = 0; byte < 256; ++byte) {
@@ -164,7 +164,8 @@ void MakefileStream::ScanPlainLines() {
   bool sawEquals = false;             // in the part of that line before the block
   for (std::size_t block = lineBegin - lineBegin % kBlock; block + kBlock < filled_;) {
     const BlockMasks masks = Classify(data + block, foldedFirstLow_, foldedFirstSpan_);
-    const std::uint64_t from = lineBegin > block ? ~std::uint64_t{0} << (lineBegin - block) : ~std::uint64_t{0};
+    const std::uint64_t from =
+        lineBegin > block ? ~std::uint64_t{0} << (lineBegin - block) : ~std::uint64_t{0};
     const std::uint64_t carriageReturn = masks.carriageReturn & from;
     const std::uint64_t afterCarriageReturn = carriageReturn << 1;
     const std::uint64_t consumedLineFeed = masks.lineFeed & afterCarriageReturn;

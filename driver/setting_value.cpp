@@ -12,7 +12,8 @@ std::string GetSettingValue(std::string_view currentLine, std::size_t equalsPos,
   std::string settingValue(value);
   if (slashMode) {
     char* const end = settingValue.data() + settingValue.size();
-    for (char* at = settingValue.data(); (at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)))) != nullptr;)
+    for (char* at = settingValue.data();
+         (at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)))) != nullptr;)
       *at++ = '/';
   }
   return settingValue;

@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path = resolved.path;
   Check(!path.empty() && path.size() <= kMaxResolvedPathLength);
   const bool network = path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
-  Check(network || (path.size() >= 3 && (path[0] == 'A' || path[0] == 'C') && path[1] == ':' &&
-                    IsSeparator(path[2])));
+  Check(network ||
+        (path.size() >= 3 && (path[0] == 'A' || path[0] == 'C') && path[1] == ':' && IsSeparator(path[2])));
   for (std::size_t i = 2; i < path.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(path[i]);
     Check(c >= 0x20 && std::string_view("\"+,:;<=>[]|").find(path[i]) == std::string_view::npos);
@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t dot = part.find('.');
     Check(part != "." && part != ".." && (part.empty() || part[0] != ' '));
     Check((dot == std::string::npos ? part.size() : dot) <= 8);
-    Check(dot == std::string::npos || (part.find('.', dot + 1) == std::string::npos && part.size() - dot - 1 <= 3));
+    Check(dot == std::string::npos ||
+          (part.find('.', dot + 1) == std::string::npos && part.size() - dot - 1 <= 3));
     partStart = i + 1;
   }
   Check(!resolved.wildcard || path.find_last_of("*?") != std::string::npos);

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return DosStatus::Success();
   };
   auto before = dos.entries;
-  const testing::RunOutcome outcome = testing::RunInMemory(dos, [](Program& program) { RunBuildDriver(program); });
+  const testing::RunOutcome outcome =
+      testing::RunInMemory(dos, [](Program& program) { RunBuildDriver(program); });
 
   Check(outcome.ended && (outcome.exitStatus == 0 || outcome.exitStatus == 255));
   Check(dos.openHandles() == 0);
@@ -74,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(before.size() == after.size());
   for (const auto& [path, entry] : before) {
     const auto found = after.find(path);
-    Check(found != after.end() && found->second.data == entry.data && found->second.attributes == entry.attributes);
+    Check(found != after.end() && found->second.data == entry.data &&
+          found->second.attributes == entry.attributes);
   }
   if (outcome.exitStatus == 0 && !dos.executed.empty()) Check(dos.find(kBatchFile) == nullptr);
   if (outcome.exitStatus == 255) {

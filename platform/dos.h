@@ -76,8 +76,7 @@ struct DosStatus {
     return {error, extendedError == 0 ? error : extendedError, false, 0, false};
   }
   static DosStatus Critical(int code, bool onDisk) {
-    return {dos_error::kFailedOnCriticalError, dos_error::kFailedOnCriticalError, true, code,
-            onDisk};
+    return {dos_error::kFailedOnCriticalError, dos_error::kFailedOnCriticalError, true, code, onDisk};
   }
 };
 

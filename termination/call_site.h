@@ -8,8 +8,7 @@ struct CallSite {
   const char* file;
   unsigned line;
 
-  static constexpr CallSite Current(const char* file = __builtin_FILE(),
-                                    unsigned line = __builtin_LINE()) {
+  static constexpr CallSite Current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
     return {file, line};
   }
 };

@@ -18,8 +18,7 @@ class ProgramEnd {
 
   // Writes the report, closes every open file, waits for a key when both
   // standard handles are the console, and exits with status 255.
-  [[noreturn]] void RaiseFatalError(
-      int errorCode, CallSite where = CallSite::Current());
+  [[noreturn]] void RaiseFatalError(int errorCode, CallSite where = CallSite::Current());
 
   // The critical-error handler: a hardware fault ends the run with its
   // message, whatever operation met it.

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/host.h"
-
 #include "platform/dos/interrupt_handlers.h"
 #include "platform/dos/runtime/program_heap.h"
+#include "platform/host.h"
 
 extern "C" std::uint16_t talvex_psp_segment;  // noted by the start-up code
 

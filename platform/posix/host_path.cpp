@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/ascii.h"
 #include "platform/dos_pattern.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/wine_short_name.h"
-#include "platform/ascii.h"
 
 namespace talvex {
 namespace {
@@ -22,9 +22,8 @@ constexpr std::string_view kUnnamable = " \\\"+,:;<=>[]|";
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
 }
 
 std::string JoinHostPath(const std::string& directory, std::string_view name) {
@@ -152,8 +151,7 @@ HostPath MapDosPath(std::string_view dosPath) {
   return result;
 }
 
-std::uint8_t DosAttributes(const std::string& hostPath, std::string_view name,
-                           const struct stat& status) {
+std::uint8_t DosAttributes(const std::string& hostPath, std::string_view name, const struct stat& status) {
   std::uint8_t attributes = 0;
   if (S_ISDIR(status.st_mode)) attributes |= dos_attribute::kDirectory;
   if ((status.st_mode & S_IWUSR) == 0) attributes |= dos_attribute::kReadOnly;

@@ -37,8 +37,7 @@ HostPath MapDosPath(std::string_view dosPath);
 
 // The DOS attribute bits of an entry: directory, read-only from the owner
 // write bit, hidden and system from user.DOSATTRIB and a leading dot.
-std::uint8_t DosAttributes(const std::string& hostPath, std::string_view name,
-                           const struct stat& status);
+std::uint8_t DosAttributes(const std::string& hostPath, std::string_view name, const struct stat& status);
 
 // The entries in the directory whose valid 8.3 names match the pattern,
 // upper case, sorted, with their attributes.

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
+#include "platform/host.h"
 #include "platform/posix/command_interpreter.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/key_wait.h"
-#include "platform/ascii.h"
-#include "platform/host.h"
 
 extern char** environ;
 
@@ -38,9 +38,8 @@ bool NamesRootCommandCom(std::string_view program) {
   }
   constexpr std::string_view kName = "\\COMMAND.COM";
   return program.size() == kName.size() &&
-         std::equal(program.begin(), program.end(), kName.begin(), [](char a, char b) {
-           return (a == '/' ? '\\' : UpperAscii(a)) == b;
-         });
+         std::equal(program.begin(), program.end(), kName.begin(),
+                    [](char a, char b) { return (a == '/' ? '\\' : UpperAscii(a)) == b; });
 }
 
 // The parent ignores the keyboard signals while its child runs, as
@@ -112,7 +111,8 @@ DosResult<DosHandle> OpenEntry(const std::string& path, int access) {
   const bool writing = access != O_RDONLY;
   const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | (writing ? O_NOFOLLOW : 0));
   if (fd < 0) {
-    if (writing && (errno == ELOOP || errno == ENXIO)) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+    if (writing && (errno == ELOOP || errno == ENXIO))
+      return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
     return Failed<DosHandle>(DosStatusFromErrno(errno));
   }
   struct stat status;
@@ -221,7 +221,8 @@ DosResult<std::size_t> PosixDos::read(DosHandle handle, char* buffer, std::size_
 DosResult<std::size_t> PosixDos::write(DosHandle handle, std::string_view bytes) {
   if (bytes.empty()) {
     const off_t position = lseek(handle, 0, SEEK_CUR);
-    if (position < 0 || ftruncate(handle, position) != 0) return Failed<std::size_t>(DosStatusFromErrno(errno));
+    if (position < 0 || ftruncate(handle, position) != 0)
+      return Failed<std::size_t>(DosStatusFromErrno(errno));
     return {DosStatus::Success(), 0};
   }
   std::size_t written = 0;
@@ -230,7 +231,8 @@ DosResult<std::size_t> PosixDos::write(DosHandle handle, std::string_view bytes)
     if (count < 0) {
       if (errno == EINTR) continue;
       // The disk took what it could: the caller sees the short count.
-      if (errno != ENOSPC && errno != EFBIG && errno != EDQUOT) return Failed<std::size_t>(DosStatusFromErrno(errno));
+      if (errno != ENOSPC && errno != EFBIG && errno != EDQUOT)
+        return Failed<std::size_t>(DosStatusFromErrno(errno));
       break;
     }
     written += static_cast<std::size_t>(count);

@@ -58,7 +58,9 @@ char16_t Lower(char16_t c) {
   return lower <= 0xFFFF ? static_cast<char16_t>(lower) : c;
 }
 
-bool IsInvalidInShortName(char16_t c) { return c > 0x7F || kInvalidInShortName.find(c) != std::u16string_view::npos; }
+bool IsInvalidInShortName(char16_t c) {
+  return c > 0x7F || kInvalidInShortName.find(c) != std::u16string_view::npos;
+}
 
 bool IsLegal8Dot3(std::u16string_view name) {
   if (name.size() > 12) return false;
@@ -87,14 +89,16 @@ std::string HashedName(std::u16string_view name) {
   const auto step = [&hash](unsigned mixed) {
     hash = static_cast<std::uint16_t>((static_cast<unsigned>(hash) << 3) ^ (hash >> 5) ^ mixed);
   };
-  for (std::size_t i = 0; i + 1 < name.size(); ++i) step(Lower(name[i]) ^ (static_cast<unsigned>(Lower(name[i + 1])) << 8));
+  for (std::size_t i = 0; i + 1 < name.size(); ++i)
+    step(Lower(name[i]) ^ (static_cast<unsigned>(Lower(name[i + 1])) << 8));
   step(Lower(name.back()));
   // The extension starts at the last dot that is neither first nor last.
   std::size_t extension = std::u16string_view::npos;
   for (std::size_t i = 1; i + 1 < name.size(); ++i)
     if (name[i] == '.') extension = i;
   std::string shortName;
-  for (std::size_t i = 0; i < 4 && i < name.size() && i != extension; ++i) shortName += ShortNameCharacter(name[i]);
+  for (std::size_t i = 0; i < 4 && i < name.size() && i != extension; ++i)
+    shortName += ShortNameCharacter(name[i]);
   shortName.append(5 - shortName.size(), '~');
   shortName += kHashCharacters[(hash >> 10) & 0x1F];
   shortName += kHashCharacters[(hash >> 5) & 0x1F];

@@ -43,8 +43,8 @@ void DiscardTypedKeys(HANDLE input) {
   FlushConsoleInputBuffer(input);
   INPUT_RECORD records[64];
   DWORD count = 0;
-  while (WaitForSingleObject(input, kKeysOnTheirWayMilliseconds) == WAIT_OBJECT_0 && ReadConsoleInputA(input, records, 64, &count) &&
-         count > 0) {
+  while (WaitForSingleObject(input, kKeysOnTheirWayMilliseconds) == WAIT_OBJECT_0 &&
+         ReadConsoleInputA(input, records, 64, &count) && count > 0) {
   }
 }
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/dos_pattern.h"
+#include "platform/host.h"
 #include "platform/win32/key_wait.h"
 #include "platform/win32/win32_errors.h"
-#include "platform/ascii.h"
-#include "platform/host.h"
 
 namespace talvex {
 namespace {
@@ -94,7 +94,8 @@ DosResult<std::string> Win32Dos::currentDirectory(int drive) {
   const char driveOnly[] = {static_cast<char>('A' + drive), ':', '\0'};
   char full[MAX_PATH];
   DWORD length = GetFullPathNameA(driveOnly, MAX_PATH, full, nullptr);
-  if (length == 0 || length >= MAX_PATH) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  if (length == 0 || length >= MAX_PATH)
+    return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   char shortPath[MAX_PATH];
   length = GetShortPathNameA(full, shortPath, MAX_PATH);
   std::string directory = length > 0 && length < MAX_PATH ? shortPath : full;
@@ -118,7 +119,8 @@ DosResult<std::vector<FoundEntry>> Win32Dos::findEntries(std::string_view patter
     // Names that differ only in case (Wine shows a Unix directory) are
     // one DOS name, which opens and deletes the same one file.
     const std::string upper = Upper(name);
-    if (std::any_of(matches.begin(), matches.end(), [&](const FoundEntry& found) { return found.name == upper; }))
+    if (std::any_of(matches.begin(), matches.end(),
+                    [&](const FoundEntry& found) { return found.name == upper; }))
       continue;
     // The low attribute bits are DOS's own.
     matches.push_back({upper, static_cast<std::uint8_t>(entry.dwFileAttributes & 0xFF)});
@@ -145,11 +147,12 @@ void* Win32Dos::Native(DosHandle handle) const {
 DosResult<DosHandle> Win32Dos::open(std::string_view path, OpenAccess access) {
   // Shared as DOS compatibility mode shares: readers alongside, one writer.
   const bool reading = access == OpenAccess::kReadOnly;
-  if (!reading && IsReadOnlyFile(std::string(path))) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
-  const HANDLE file = CreateFileA(std::string(path).c_str(), reading ? GENERIC_READ : GENERIC_WRITE,
-                                  reading ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | (reading ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
-                                  nullptr);
+  if (!reading && IsReadOnlyFile(std::string(path)))
+    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  const HANDLE file =
+      CreateFileA(std::string(path).c_str(), reading ? GENERIC_READ : GENERIC_WRITE,
+                  reading ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | (reading ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError());
   if (!reading && !IsPlainFile(file)) {
     CloseHandle(file);
@@ -170,8 +173,8 @@ DosResult<DosHandle> Win32Dos::create(std::string_view path) {
   }
   if (existing.status.error != dos_error::kFileNotFound) return existing;
   // A new file only: a link left in its place is not followed.
-  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError(Win32Operation::kCreate));
   return Adopt(file);
 }

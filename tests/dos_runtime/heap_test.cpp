@@ -1,11 +1,11 @@
 #include "platform/dos/runtime/heap.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace talvex::dos_runtime {
 namespace {

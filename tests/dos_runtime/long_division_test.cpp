@@ -1,18 +1,19 @@
 #include "platform/dos/runtime/long_division.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <limits>
 #include <random>
+
+#include <gtest/gtest.h>
 
 namespace talvex::dos_runtime {
 namespace {
 
 TEST(LongDivisionTest, UnsignedAgreesWithTheProcessor) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t edges[] = {0, 1, 2, 3, 9, 10, 0xFFFFFFFF, 0x100000000, 0x100000001, 16777216,
-                                 kMax, kMax - 1, kMax / 2, std::uint64_t{1} << 63};
+  const std::uint64_t edges[] = {
+      0,           1,           2,        3,    9,        10,       0xFFFFFFFF,
+      0x100000000, 0x100000001, 16777216, kMax, kMax - 1, kMax / 2, std::uint64_t{1} << 63};
   for (std::uint64_t dividend : edges)
     for (std::uint64_t divisor : edges) {
       if (divisor == 0) continue;

@@ -1,14 +1,14 @@
 // The DOS runtime's printf subset prints what the C library prints.
 #include "platform/dos/runtime/number_format.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace talvex::dos_runtime {
 namespace {
@@ -38,16 +38,36 @@ std::string Library(const char* format, double value) {
 // Every value a line number can take is a whole float; the others test
 // the exact expansion and its rounding.
 std::vector<double> RealValues() {
-  std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, 1e-5, 0.0001, 0.00012345675,
-                                9999999.0, 9999999.5, 10000000.0, 16777216.0, 16777217.0, 99999995.0,
-                                1e15, 123456789012345678.0, 1e300, -1e-300, 5e-324, 2.2250738585072014e-308,
-                                std::numeric_limits<double>::max(), std::numeric_limits<float>::max(),
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                1.5,
+                                2.5,
+                                0.125,
+                                1e-5,
+                                0.0001,
+                                0.00012345675,
+                                9999999.0,
+                                9999999.5,
+                                10000000.0,
+                                16777216.0,
+                                16777217.0,
+                                99999995.0,
+                                1e15,
+                                123456789012345678.0,
+                                1e300,
+                                -1e-300,
+                                5e-324,
+                                2.2250738585072014e-308,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<float>::max(),
                                 static_cast<double>(std::numeric_limits<float>::denorm_min())};
   for (int line = 1; line <= 20000; ++line) values.push_back(line);
   for (int line = 20000; line <= 16777216; line += 9973) values.push_back(line);
   for (int power = -40; power <= 40; ++power) {
     const double ten = std::pow(10.0, power);
-    values.insert(values.end(), {ten, std::nextafter(ten, 0.0), std::nextafter(ten, 1e300), std::ldexp(1.0, power)});
+    values.insert(values.end(),
+                  {ten, std::nextafter(ten, 0.0), std::nextafter(ten, 1e300), std::ldexp(1.0, power)});
   }
   std::mt19937_64 random(11);
   for (int i = 0; i < 3000; ++i) {
@@ -61,7 +81,8 @@ std::vector<double> RealValues() {
 TEST(NumberFormatTest, RealsAsTheCLibraryPrintsThem) {
   const std::vector<double> values = RealValues();
   for (const char* format : {"%.7G", "%.6E", "%G", "%E", "%.1G", "%.17G", "%.0E", "%.12E", "%.3G"})
-    for (double value : values) ASSERT_EQ(Formatted(format, value), Library(format, value)) << format << " " << value;
+    for (double value : values)
+      ASSERT_EQ(Formatted(format, value), Library(format, value)) << format << " " << value;
 }
 
 TEST(NumberFormatTest, InfinityAndNotANumber) {
@@ -77,7 +98,9 @@ TEST(NumberFormatTest, HexWithWidthAndZeros) {
     unsigned offset;
     std::string text;
   };
-  const Case cases[] = {{0, 0, "0000:0000"}, {0xDE17, 0x70, "DE17:0070"}, {0xFFFF, 0xFFFF, "FFFF:FFFF"},
+  const Case cases[] = {{0, 0, "0000:0000"},
+                        {0xDE17, 0x70, "DE17:0070"},
+                        {0xFFFF, 0xFFFF, "FFFF:FFFF"},
                         {0xA, 0x12345, "000A:12345"}};
   for (const Case& c : cases) EXPECT_EQ(Formatted("%04X:%04X", c.segment, c.offset), c.text);
   EXPECT_EQ(Formatted("%X|%8X|%08X", 0xABCu, 0x1u, 0xFFu), "ABC|       1|000000FF");

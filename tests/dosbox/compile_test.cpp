@@ -14,7 +14,9 @@ const char kRcRan[] = "RC ran\r\n";
 const std::string kRecordingShell = std::string("COMSPEC=") + kRecordingCompiler;
 
 // DOSBox's shell echoes a line of make.bat as its prompt, the line and a LF.
-std::string ShellEcho(const std::string& directory, const std::string& line) { return directory + ">" + line + "\n"; }
+std::string ShellEcho(const std::string& directory, const std::string& line) {
+  return directory + ">" + line + "\n";
+}
 
 std::string Options(const std::string& directory) {
   return "  -L\"" + directory + "\" -I\"" + directory + "\"";
@@ -49,7 +51,8 @@ TEST(DosCompileTest, MakeBatHoldsTheLineAndTheShellGetsSlashCMakeBat) {
        "C:/RCW/\\RC  -L\"D:/LIBS\" -I\"C:/RCW/\" my prog\t\xE4\x01.c\r\n"},
       {"comp=\r\ncons=1\r\nfile=a.c\r\n", "\\RC  -L\"\" -I\"\" -CONS a.c\r\n"},
       {"comp=C:\\RC\r\nfile=a.c\r\n", "C:\\RC\\RC" + Options("C:\\RC") + " a.c\r\n", std::string(2000, 'o')},
-      {"file=" + std::string(300, 's') + "\r\n", "%\\RC" + Options("%") + " " + std::string(300, 's') + "\r\n"},
+      {"file=" + std::string(300, 's') + "\r\n",
+       "%\\RC" + Options("%") + " " + std::string(300, 's') + "\r\n"},
   };
   DosboxSession session;
   std::vector<std::pair<std::string, std::size_t>> runs;
@@ -95,7 +98,8 @@ TEST(DosCompileTest, RunsAndEndsWhateverTheCompileDoes) {
   EXPECT_EQ(session.Record(found, "TL"), Options(here) + " main.src");
   EXPECT_EQ(session.List(here), (std::vector<std::string>{"PROJ.MAK", "RC.COM"}));
 
-  ExpectRun(session, atRoot, kBanner + ShellEcho("C:\\", "C:\\RC" + Options("C:\\") + " main.src") + kRcRan, 0);
+  ExpectRun(session, atRoot, kBanner + ShellEcho("C:\\", "C:\\RC" + Options("C:\\") + " main.src") + kRcRan,
+            0);
   EXPECT_EQ(session.Record(atRoot, "BT"), "C:\\RC" + Options("C:\\") + " main.src\r\n");
   EXPECT_FALSE(session.Exists("C:\\MAKE.BAT"));
 

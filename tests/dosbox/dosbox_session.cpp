@@ -67,7 +67,8 @@ std::string ScreenText(const std::string& cells) {
 DosboxSession::DosboxSession() : drive_(root_ / "c") {
   for (const char* directory : {"BIN", "T"}) fs::create_directories(drive_ / directory);
   fs::copy_file(TALVEX_DOS_EXE, drive_ / "BIN" / "TALVEX.EXE");
-  for (const char* tool : {"RC.COM", "RUN.COM"}) fs::copy_file(fs::path(TALVEX_DOS_TOOLS) / tool, drive_ / "BIN" / tool);
+  for (const char* tool : {"RC.COM", "RUN.COM"})
+    fs::copy_file(fs::path(TALVEX_DOS_TOOLS) / tool, drive_ / "BIN" / tool);
   WriteHost(drive_ / "T" / "EMPTY", "");
 }
 
@@ -94,7 +95,8 @@ std::string DosboxSession::Read(const std::string& dosPath) const { return ReadH
 bool DosboxSession::Exists(const std::string& dosPath) const { return fs::exists(HostPath(dosPath)); }
 
 void DosboxSession::MakeReadOnly(const std::string& dosPath) const {
-  fs::permissions(HostPath(dosPath), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+  fs::permissions(HostPath(dosPath),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
 }
 
@@ -107,7 +109,8 @@ void DosboxSession::InstallCompiler(const std::string& dosDirectory, const std::
 
 std::vector<std::string> DosboxSession::List(const std::string& dosDirectory) const {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(HostPath(dosDirectory))) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(HostPath(dosDirectory)))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -143,7 +146,8 @@ void DosboxSession::MakeFloppy(const std::vector<FloppyFile>& files, std::size_t
   const std::size_t before = freeNow();
   if (before < freeBytes) throw std::runtime_error("the floppy's files leave too little room");
   if (before > freeBytes) copy("FILL", std::string(before - freeBytes, 'f'));
-  if (freeNow() != freeBytes) throw std::runtime_error("free space on the floppy is not a whole number of clusters");
+  if (freeNow() != freeBytes)
+    throw std::runtime_error("free space on the floppy is not a whole number of clusters");
 }
 
 std::optional<std::string> DosboxSession::ReadFloppy(const std::string& name) const {
@@ -189,25 +193,28 @@ std::string DosboxSession::Autoexec() const {
 void DosboxSession::Run() {
   const fs::path conf = root_ / "dosbox.conf";
   // As fast as the host allows, and no devices beyond what the cases use.
-  WriteHost(conf,
-            "[sdl]\noutput=surface\n[dosbox]\nmachine=svga_s3\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
-            "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[sblaster]\nsbtype=none\n"
-            "[gus]\ngus=false\n[midi]\nmpu401=none\n[joystick]\njoysticktype=none\n"
-            "[serial]\nserial1=disabled\nserial2=disabled\n[autoexec]\n" +
-                Autoexec());
+  WriteHost(
+      conf,
+      "[sdl]\noutput=surface\n[dosbox]\nmachine=svga_s3\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
+      "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[sblaster]\nsbtype=none\n"
+      "[gus]\ngus=false\n[midi]\nmpu401=none\n[joystick]\njoysticktype=none\n"
+      "[serial]\nserial1=disabled\nserial2=disabled\n[autoexec]\n" +
+          Autoexec());
   fs::create_directory(root_ / "home");  // DOSBox keeps its own settings file there
   int seconds = kSessionSeconds;
   for (const DosCase& c : cases_) seconds += c.typist ? kTypistSeconds : 1;
   // DOSBox's messages go with its output, shown when a case finds no end.
-  std::vector<std::string> command{"sh", "-c", "exec \"$0\" \"$@\" 2>&1", "timeout", "-k", "5", std::to_string(seconds),
-                                   TALVEX_DOSBOX, "-conf", conf};
+  std::vector<std::string> command{"sh",    "-c", "exec \"$0\" \"$@\" 2>&1", "timeout",
+                                   "-k",    "5",  std::to_string(seconds),   TALVEX_DOSBOX,
+                                   "-conf", conf};
   if (geteuid() == 0) {
     // As root every file is writable; a user sees host permissions as DOS does read-only files.
     const auto share = [](const fs::path& path) {
       const fs::perms now = fs::status(path).permissions();
       fs::perms added = fs::perms::group_read | fs::perms::others_read;
       if (fs::is_directory(path)) added |= fs::perms::all;
-      if ((now & fs::perms::owner_write) != fs::perms::none) added |= fs::perms::group_write | fs::perms::others_write;
+      if ((now & fs::perms::owner_write) != fs::perms::none)
+        added |= fs::perms::group_write | fs::perms::others_write;
       fs::permissions(path, added, fs::perm_options::add);
     };
     share(root_.path());
@@ -216,7 +223,10 @@ void DosboxSession::Run() {
   }
   const auto start = std::chrono::steady_clock::now();
   const e2e::RunResult session = e2e::RunProcess(
-      command, {{}, root_.path(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (root_ / "home").string()}, {}});
+      command, {{},
+                root_.path(),
+                {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (root_ / "home").string()},
+                {}});
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // timeout's own status, or its end by the KILL that it sends its whole group.
   const bool timedOut = session.exitStatus == 124 || session.exitStatus == 137 || session.exitStatus == 1009;
@@ -246,7 +256,8 @@ void DosboxSession::Run() {
       result.screen.keyWaiting = status[2] != 0;
       result.screen.cursorRow = status[3];
       result.screen.cursorColumn = status[4];
-      result.screen.ticks = static_cast<unsigned char>(status[5]) + 256 * static_cast<unsigned char>(status[6]);
+      result.screen.ticks =
+          static_cast<unsigned char>(status[5]) + 256 * static_cast<unsigned char>(status[6]);
       result.screen.text = ScreenText(status.substr(7));
     }
   }

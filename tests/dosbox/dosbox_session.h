@@ -21,8 +21,8 @@ inline const char kTalvex[] = "C:\\BIN\\TALVEX.EXE";
 inline const char kRecordingCompiler[] = "C:\\BIN\\RC.COM";
 
 struct DosCase {
-  std::string directory;  // the current drive and directory, "C:\C1"
-  std::string tail;       // the command tail, raw bytes
+  std::string directory;                 // the current drive and directory, "C:\C1"
+  std::string tail;                      // the command tail, raw bytes
   std::vector<std::string> environment;  // "NAME=value" for this case; "NAME=" removes the entry
   std::string program = kTalvex;
   bool redirectInput = false;  // standard input from an empty file

@@ -22,7 +22,8 @@ TEST(DosMemoryTest, TheCompilerGetsAllButTalvexsOwnMemory) {
   const auto bytesFree = [&](std::size_t run) -> long {
     const std::optional<std::string> paragraphs = session.Record(run, "FR");
     if (!paragraphs || paragraphs->size() != 2) return -1;
-    return 16L * (static_cast<unsigned char>((*paragraphs)[0]) + 256L * static_cast<unsigned char>((*paragraphs)[1]));
+    return 16L * (static_cast<unsigned char>((*paragraphs)[0]) +
+                  256L * static_cast<unsigned char>((*paragraphs)[1]));
   };
   const long prompt = bytesFree(atPrompt), shell = bytesFree(underShell), talvex = bytesFree(underTalvex);
   ASSERT_GT(prompt, 0);

@@ -58,8 +58,10 @@ TEST(DosStartUpTest, AnswersEveryKindOfName) {
   std::vector<std::size_t> runs;
   for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
   session.Run();
-  for (std::size_t i = 0; i < runs.size(); ++i) ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
-  EXPECT_EQ(session.List(here), (std::vector<std::string>{"LONGFILE.NAM", "Proj.Mak", "READONLY.MAK", "SUB"}));
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+  EXPECT_EQ(session.List(here),
+            (std::vector<std::string>{"LONGFILE.NAM", "Proj.Mak", "READONLY.MAK", "SUB"}));
 }
 
 // DOSBox keeps the hidden and system attributes on a disk image.
@@ -82,7 +84,8 @@ TEST(DosStartUpTest, HiddenAndSystemMakefilesDoNotExist) {
   std::vector<std::size_t> runs;
   for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
   session.Run();
-  for (std::size_t i = 0; i < runs.size(); ++i) ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
 }
 
 }  // namespace

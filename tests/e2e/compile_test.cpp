@@ -16,8 +16,8 @@ class CompileTest : public ::testing::Test {
   CompileTest() { InstallFixture("record-shell", shellDir / "shell"); }
 
   // Runs with the stand-in shell as COMSPEC unless told otherwise.
-  RunResult Run(const std::string& makefile, std::vector<std::string> environment = {},
-                bool withShell = true, std::optional<rlim_t> fileSizeLimit = {}) {
+  RunResult Run(const std::string& makefile, std::vector<std::string> environment = {}, bool withShell = true,
+                std::optional<rlim_t> fileSizeLimit = {}) {
     return RunWith(makefile, {{"proj.mak"}, dir.path(), std::move(environment), fileSizeLimit}, withShell);
   }
   // The same, with the makefile written into the options' directory.
@@ -171,7 +171,8 @@ TEST_F(CompileTest, ABackslashInADirectoryNameSeparatesNothing) {
 TEST_F(CompileTest, BuiltInInterpreterRunsEveryLineOfMakeBat) {
   InstallFixture("record-rc", dir / "RC");
   const RunResult result = Run("file=a.c\ngui=1\n\nicon=x.ico\r\n", {}, false);
-  EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\nBad command or file name\r\nBad command or file name\r\n");
+  EXPECT_EQ(result.output,
+            std::string(kBanner) + "RC ran\nBad command or file name\r\nBad command or file name\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   const std::string here = dir.DosPath();
   EXPECT_EQ(Record("rc"), "[-L" + here + "][-I" + here + "][a.c]");
@@ -183,7 +184,8 @@ TEST_F(CompileTest, AConsoleWhoseReaderHasGoneLosesTheTextAndTheRunGoesOn) {
   for (const auto& [makefile, exitStatus] : cases) {
     Surroundings surroundings;
     surroundings.outputReaderGone = true;
-    EXPECT_EQ(RunWith(makefile, {{"proj.mak"}, dir.path(), {}, {}}, true, surroundings).exitStatus, exitStatus)
+    EXPECT_EQ(RunWith(makefile, {{"proj.mak"}, dir.path(), {}, {}}, true, surroundings).exitStatus,
+              exitStatus)
         << makefile;
   }
   EXPECT_TRUE(Recorded("shell"));
@@ -193,11 +195,15 @@ TEST_F(CompileTest, AConsoleWhoseReaderHasGoneLosesTheTextAndTheRunGoesOn) {
 TEST_F(CompileTest, KeyboardSignalsIgnoredAtStartStayIgnoredForTheShell) {
   constexpr unsigned long long kInterruptAndQuit = (1ull << (SIGINT - 1)) | (1ull << (SIGQUIT - 1));
   constexpr unsigned long long kBrokenPipe = 1ull << (SIGPIPE - 1);
-  const std::pair<std::vector<int>, unsigned long long> cases[] = {{{}, 0}, {{SIGINT, SIGQUIT}, kInterruptAndQuit}};
+  const std::pair<std::vector<int>, unsigned long long> cases[] = {{{}, 0},
+                                                                   {{SIGINT, SIGQUIT}, kInterruptAndQuit}};
   for (const auto& [ignored, expected] : cases) {
     Surroundings surroundings;
     surroundings.ignoredSignals = ignored;
-    EXPECT_EQ(RunWith("file=a.c\r\n", {{"proj.mak"}, dir.path(), {"SHELL_ACTION=signals"}, {}}, true, surroundings).exitStatus, 0);
+    EXPECT_EQ(
+        RunWith("file=a.c\r\n", {{"proj.mak"}, dir.path(), {"SHELL_ACTION=signals"}, {}}, true, surroundings)
+            .exitStatus,
+        0);
     const unsigned long long shellIgnores = std::stoull(Record("ignored"), nullptr, 16);
     EXPECT_EQ(shellIgnores & (kInterruptAndQuit | kBrokenPipe), expected) << ignored.size();
   }

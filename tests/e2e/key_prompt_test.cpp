@@ -54,7 +54,8 @@ TEST_F(KeyPromptTest, TerminalOpenedWithoutBlockingStillWaitsForTheKey) {
   terminal.Type("k");
   ASSERT_TRUE(terminal.WaitFor("status="));
   terminal.Finish();
-  EXPECT_NE(terminal.output().find(std::string(kPrompt) + "\r\nstatus=255\n"), std::string::npos) << terminal.output();
+  EXPECT_NE(terminal.output().find(std::string(kPrompt) + "\r\nstatus=255\n"), std::string::npos)
+      << terminal.output();
 }
 
 TEST_F(KeyPromptTest, NoPromptWhenStandardOutputIsAFile) {

@@ -9,7 +9,9 @@ namespace {
 
 const char kNoSource[] = "Error!\r\n No Source File Given\r\n";
 
-std::string LineReport(const std::string& number) { return "ERROR! \r\n '=' missing in line" + number + "\r\n"; }
+std::string LineReport(const std::string& number) {
+  return "ERROR! \r\n '=' missing in line" + number + "\r\n";
+}
 
 class MakefileTest : public ::testing::Test {
  protected:

@@ -68,8 +68,8 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
     EXPECT_EQ(WithoutErrorLocation(result.output), c.output) << ::testing::PrintToString(c.arguments);
     EXPECT_EQ(result.exitStatus, c.exitStatus) << ::testing::PrintToString(c.arguments);
   }
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"Proj.Mak", "both.mak", "hidden.mak", "readonly.mak",
-                                                  "sub", "system.mak"}));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"Proj.Mak", "both.mak", "hidden.mak", "readonly.mak", "sub",
+                                                  "system.mak"}));
 }
 
 // Blanks at the end of the tail stay in the name but not in the path.

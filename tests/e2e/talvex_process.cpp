@@ -101,7 +101,8 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
   if (!surroundings.outputReaderGone) {
     char buffer[4096];
     ssize_t count;
-    while ((count = read(output[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(count));
+    while ((count = read(output[0], buffer, sizeof buffer)) > 0)
+      result.output.append(buffer, static_cast<std::size_t>(count));
     close(output[0]);
   }
   int status;

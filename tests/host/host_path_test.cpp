@@ -36,7 +36,8 @@ class HostPathTest : public ::testing::Test {
     fs::create_directories(fs::path(root_ / name).parent_path());
     std::ofstream(root_ / name) << "x";
     if (dosAttributes != nullptr) {
-      ASSERT_EQ(setxattr((root_ / name).c_str(), "user.DOSATTRIB", dosAttributes, strlen(dosAttributes), 0), 0);
+      ASSERT_EQ(setxattr((root_ / name).c_str(), "user.DOSATTRIB", dosAttributes, strlen(dosAttributes), 0),
+                0);
     }
   }
   std::string Dos(const std::string& relative) const {
@@ -93,7 +94,8 @@ TEST_F(HostPathTest, SearchesSeeOrdinaryShortNamesOnly) {
   fs::create_directory(root_ / "dir.mak");
   FindState state;
   std::vector<std::string> found;
-  for (DosResult<std::string> r = dos_.findFirst(Dos("*.MAK"), 0, state); r.status.ok(); r = dos_.findNext(state))
+  for (DosResult<std::string> r = dos_.findFirst(Dos("*.MAK"), 0, state); r.status.ok();
+       r = dos_.findNext(state))
     found.push_back(r.value);
   EXPECT_EQ(found, (std::vector<std::string>{"A.MAK", "ARCHIVE.MAK", "READONLY.MAK"}));
   EXPECT_FALSE(dos_.findFirst(Dos("NONE.*"), 0, state).status.ok());
@@ -200,7 +202,8 @@ TEST_F(HostPathTest, DirectoriesAreNotFiles) {
 
 TEST_F(HostPathTest, NoFreeDescriptorIsTooManyOpenFiles) {
   Touch("a.mak");
-  dos_.close(dos_.open(Dos("A.MAK"), OpenAccess::kReadOnly).value);  // the sanitizers' first look needs a descriptor
+  dos_.close(
+      dos_.open(Dos("A.MAK"), OpenAccess::kReadOnly).value);  // the sanitizers' first look needs a descriptor
   rlimit saved;
   getrlimit(RLIMIT_NOFILE, &saved);
   const int lowestFree = dup(0);

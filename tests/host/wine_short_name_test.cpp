@@ -25,9 +25,7 @@ TEST(WineShortNameTest, SeparatorsBecomeUnderscores) {
   EXPECT_EQ(WineShortName("x:y"), "X_Y~~R2X");
 }
 
-TEST(WineShortNameTest, HashedNameStandsForAnyName) {
-  EXPECT_EQ(WineHashedName("proj.mak"), "PROJ~AHP.MAK");
-}
+TEST(WineShortNameTest, HashedNameStandsForAnyName) { EXPECT_EQ(WineHashedName("proj.mak"), "PROJ~AHP.MAK"); }
 
 }  // namespace
 }  // namespace talvex

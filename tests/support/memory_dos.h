@@ -19,7 +19,19 @@ struct Terminated {
   int exitStatus;
 };
 
-enum class Operation { kCheckDrive, kCurrentDirectory, kFind, kOpen, kCreate, kRead, kWrite, kSeek, kClose, kRemove, kExecute };
+enum class Operation {
+  kCheckDrive,
+  kCurrentDirectory,
+  kFind,
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kSeek,
+  kClose,
+  kRemove,
+  kExecute
+};
 
 class MemoryDos : public Dos {
  public:
@@ -45,7 +57,7 @@ class MemoryDos : public Dos {
   std::set<std::string> heldFiles;  // opening them is a sharing violation
   std::size_t freeSpace = SIZE_MAX;
   std::size_t handleLimit = 5;
-  std::size_t readCap = SIZE_MAX;  // the most bytes one read returns
+  std::size_t readCap = SIZE_MAX;         // the most bytes one read returns
   std::optional<std::size_t> readBuffer;  // the read buffer size the host asks for, else the default
   std::function<DosStatus(std::string_view program, std::string_view tail)> runner;
   bool inputIsConsole = false;
@@ -53,7 +65,7 @@ class MemoryDos : public Dos {
 
   std::string console;
   int keyWaits = 0;
-  std::vector<std::string> executed;  // "program|tail"
+  std::vector<std::string> executed;    // "program|tail"
   std::vector<std::size_t> readsAsked;  // the size of each read
   std::size_t openHandles() const { return handles_.size(); }
 

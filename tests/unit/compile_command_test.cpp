@@ -42,8 +42,8 @@ TEST(CompileCommandTest, SettingsBecomeTheMakeBatLine) {
 TEST(CompileCommandTest, PiecesOrLinesOf32768BytesAreIllegal) {
   const std::string big(32765, 'x');
   const BuildSettings cases[] = {
-      {"C:\\", "", "", "a.c", big, ""},                         // the icon piece
-      {"C:\\", big, "", "a.c", "", ""},                         // the library piece
+      {"C:\\", "", "", "a.c", big, ""},                            // the icon piece
+      {"C:\\", big, "", "a.c", "", ""},                            // the library piece
       {"C:\\", "", "", std::string(32767 - 23 + 1, 's'), "", ""},  // the whole line
   };
   for (BuildSettings settings : cases) {
@@ -158,10 +158,13 @@ TEST_F(RunCompileCommandTest, FailuresEndWithTheirMessage) {
        "Permission denied", false},
       {fault(Operation::kWrite, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation)),
        "Permission denied", true},
-      {fault(Operation::kWrite, DosStatus::Failure(dos_error::kAccessDenied)), "Path/File access error", true},
-      {fault(Operation::kWrite, DosStatus::Critical(critical_error::kWriteFault, true)), "Device fault", true},
+      {fault(Operation::kWrite, DosStatus::Failure(dos_error::kAccessDenied)), "Path/File access error",
+       true},
+      {fault(Operation::kWrite, DosStatus::Critical(critical_error::kWriteFault, true)), "Device fault",
+       true},
       {fault(Operation::kExecute, DosStatus::Failure(dos_error::kNotEnoughMemory)), "Out of memory", true},
-      {fault(Operation::kExecute, DosStatus::Failure(dos_error::kFileNotFound)), "Illegal function call", true},
+      {fault(Operation::kExecute, DosStatus::Failure(dos_error::kFileNotFound)), "Illegal function call",
+       true},
       {[](MemoryDos& d) {
          d.runner = [&d](std::string_view, std::string_view) {
            d.entries.erase("C:\\PROJ\\MAKE.BAT");
@@ -192,7 +195,8 @@ TEST_F(RunCompileCommandTest, FailuresEndWithTheirMessage) {
     fresh.addDirectory("C:\\PROJ");
     c.arrange(fresh);
     BuildSettings copy = settings;
-    const RunOutcome outcome = RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
+    const RunOutcome outcome =
+        RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
     EXPECT_EQ(outcome.exitStatus, 255) << c.message;
     EXPECT_EQ(WithoutErrorLocation(fresh.console), kBanner + Report(c.message)) << c.message;
     EXPECT_EQ(fresh.find("C:\\PROJ\\MAKE.BAT") != nullptr, c.makeBatStays) << c.message;
@@ -208,8 +212,7 @@ TEST_F(RunCompileCommandTest, EachFailingCallOfMakeBatHasItsOwnLocation) {
   };
   const std::function<void(MemoryDos&)> failures[] = {
       fault(Operation::kWrite),  // the write that empties make.bat
-      fault(Operation::kSeek),
-      fault(Operation::kClose),
+      fault(Operation::kSeek), fault(Operation::kClose),
       [](MemoryDos& d) { d.freeSpace = 0; },  // the write of the line
   };
   const auto locationOf = [this](const std::function<void(MemoryDos&)>& arrange) {

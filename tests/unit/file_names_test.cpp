@@ -72,9 +72,31 @@ TEST_F(FileNamesTest, RefusesBadNames) {
   std::string deep;
   for (int i = 0; i < 14; ++i) deep += "\\AAAAAAAA";
   const std::string cases[] = {
-      "\"PROJ.MAK\"", "A+B", "A,B", "A:B:C", "AB:C", "A;B", "A<B", "A=B", "A>B", "A[B", "A]B", "A|B",
-      "\tPROJ.MAK", "PR\x01OJ", "\\ X", "A.B.C", "LONGFILENAME.MAK", ".MAK", "..X", "...", "A\\...\\B",
-      "\\..", "a:..", "\\\\..", deep + "\\A",
+      "\"PROJ.MAK\"",
+      "A+B",
+      "A,B",
+      "A:B:C",
+      "AB:C",
+      "A;B",
+      "A<B",
+      "A=B",
+      "A>B",
+      "A[B",
+      "A]B",
+      "A|B",
+      "\tPROJ.MAK",
+      "PR\x01OJ",
+      "\\ X",
+      "A.B.C",
+      "LONGFILENAME.MAK",
+      ".MAK",
+      "..X",
+      "...",
+      "A\\...\\B",
+      "\\..",
+      "a:..",
+      "\\\\..",
+      deep + "\\A",
   };
   for (const std::string& name : cases) {
     dos.console.clear();
@@ -84,8 +106,8 @@ TEST_F(FileNamesTest, RefusesBadNames) {
 
 TEST_F(FileNamesTest, WildcardFlagBelongsToTheLastPart) {
   const std::pair<std::string, bool> cases[] = {
-      {"*.MAK", true}, {"PROJ.?AK", true}, {"*\\PROJ.MAK", false}, {"DIR?\\X", false},
-      {"PROJ.MAK", false}, {"*\\..", false},
+      {"*.MAK", true},    {"PROJ.?AK", true},  {"*\\PROJ.MAK", false},
+      {"DIR?\\X", false}, {"PROJ.MAK", false}, {"*\\..", false},
   };
   for (const auto& [name, expected] : cases) {
     bool wildcard = !expected;
@@ -134,9 +156,10 @@ TEST_F(FileNamesTest, FindFirstMatchSeesOrdinaryFilesOnly) {
   dos.addFile("C:\\WORK\\SRC\\DIR\\X.TXT", "");
   dos.addDirectory("C:\\WORK\\SRC\\EMPTY");
   const std::pair<std::string, std::string> cases[] = {
-      {"proj.mak", "PROJ.MAK"}, {"hid.mak", ""},      {"sys.mak", ""},   {"ro.mak", "RO.MAK"},
-      {"arc.mak", "ARC.MAK"},   {"dir", ""},          {"dir\\", "X.TXT"}, {"empty\\", ""},
-      {"?ROJ.*", "PROJ.MAK"},   {"nodir\\proj.mak", ""},
+      {"proj.mak", "PROJ.MAK"}, {"hid.mak", ""},        {"sys.mak", ""},
+      {"ro.mak", "RO.MAK"},     {"arc.mak", "ARC.MAK"}, {"dir", ""},
+      {"dir\\", "X.TXT"},       {"empty\\", ""},        {"?ROJ.*", "PROJ.MAK"},
+      {"nodir\\proj.mak", ""},
   };
   for (const auto& [name, match] : cases) {
     std::string found = "unset";

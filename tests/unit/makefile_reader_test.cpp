@@ -38,7 +38,9 @@ struct LineCase {
 TEST_P(MakefileReaderTest, SplitsLinesAsDosTextFilesDo) {
   const LineCase cases[] = {
       {"", ""},
-      {"\x1A" "no equals here", ""},
+      {"\x1A"
+       "no equals here",
+       ""},
       {"source=a.c", "a.c"},
       {"SOURCE=MAIN.SRC", "MAIN.SRC"},
       {"  file=a.c\r\n", ""},
@@ -46,7 +48,9 @@ TEST_P(MakefileReaderTest, SplitsLinesAsDosTextFilesDo) {
       {"file=a.c\rfile=b.c\r", "b.c"},
       {"file=a.c\r\nfile=b.c", "b.c"},
       {"a=1\r\n\nfile=a.c\r\n", ""},
-      {"file=a.c\r\n\x1A" "no equals", "a.c"},
+      {"file=a.c\r\n\x1A"
+       "no equals",
+       "a.c"},
       {"file=a.c\x1A\r\nno equals", "a.c"},
       {std::string("fi\0le=a.c", 9), "a.c"},
       {"file=a\n\rb\r\n", "a\n\rb"},
@@ -154,7 +158,9 @@ TEST_P(MakefileReaderTest, LinesReadTheSameAtEveryPlaceInABlock) {
       {std::string("fi\0le=c\r\n", 9), "c", 0},
       {"file=a\nb\r\n", "a\nb", 0},
       {"file=a\n\rb\r\n", "a\n\rb", 0},
-      {"file=x\r\n\x1A" "no equals\r\n", "x", 0},
+      {"file=x\r\n\x1A"
+       "no equals\r\n",
+       "x", 0},
       {"file=" + std::string(100, 'a') + "\r\n", std::string(100, 'a'), 0},
       {"source" + std::string(70, 'y') + "=v\r\n", "v", 0},
       {std::string(100, 'x') + "=\r\n", "", 0},
@@ -179,7 +185,8 @@ TEST_P(MakefileReaderTest, LinesReadTheSameAtEveryPlaceInABlock) {
         EXPECT_FALSE(outcome.ended) << where << dos.console;
         EXPECT_EQ(settings.sourceFile, c.sourceFile) << where;
       } else {
-        EXPECT_EQ(dos.console, "ERROR! \r\n '=' missing in line " + std::to_string(101 + c.missingEquals) + " \r\n")
+        EXPECT_EQ(dos.console,
+                  "ERROR! \r\n '=' missing in line " + std::to_string(101 + c.missingEquals) + " \r\n")
             << where;
       }
     }
@@ -240,13 +247,16 @@ TEST_P(MakefileReaderTest, OpenAndReadFailuresEndWithTheirMessage) {
   const Case cases[] = {
       {Operation::kOpen, DosStatus::Failure(dos_error::kPathNotFound), "Path not found"},
       {Operation::kOpen, DosStatus::Failure(dos_error::kTooManyOpenFiles), "Too many files"},
-      {Operation::kOpen, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation), "Permission denied"},
-      {Operation::kOpen, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation), "Permission denied"},
+      {Operation::kOpen, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation),
+       "Permission denied"},
+      {Operation::kOpen, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation),
+       "Permission denied"},
       {Operation::kOpen, DosStatus::Failure(dos_error::kAccessDenied), "Path/File access error"},
       {Operation::kOpen, DosStatus::Failure(dos_error::kFileNotFound), "File not found"},
       {Operation::kOpen, DosStatus::Failure(dos_error::kInvalidHandle), "File not found"},
       {Operation::kOpen, DosStatus::Critical(critical_error::kDriveNotReady, true), "Disk not ready"},
-      {Operation::kRead, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation), "Permission denied"},
+      {Operation::kRead, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation),
+       "Permission denied"},
       {Operation::kRead, DosStatus::Failure(dos_error::kAccessDenied), "Path/File access error"},
       {Operation::kRead, DosStatus::Critical(critical_error::kDataError, true), "Device I/O error"},
   };
@@ -273,10 +283,14 @@ INSTANTIATE_TEST_SUITE_P(ReadCaps, MakefileReaderTest, ::testing::Values(SIZE_MA
 
 TEST(NumberFormTest, SignPlaceSevenDigitsAndTrailingBlank) {
   const std::pair<float, const char*> cases[] = {
-      {1, " 1 "},           {7, " 7 "},
-      {12, " 12 "},         {9999999, " 9999999 "},
-      {10000000, " 1E+07 "}, {12345678, " 1.234568E+07 "},
-      {16777216, " 1.677722E+07 "}, {-3, "-3 "},
+      {1, " 1 "},
+      {7, " 7 "},
+      {12, " 12 "},
+      {9999999, " 9999999 "},
+      {10000000, " 1E+07 "},
+      {12345678, " 1.234568E+07 "},
+      {16777216, " 1.677722E+07 "},
+      {-3, "-3 "},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(NumberForm(value), text) << value;
 }

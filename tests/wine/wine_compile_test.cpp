@@ -32,8 +32,7 @@ TEST_F(WineCompileTest, CmdRunsTheLineAndMakeBatIsDeleted) {
   EXPECT_EQ(result.output.substr(0, std::string(kBanner).size()), kBanner);
   EXPECT_EQ(result.exitStatus, 0);
   const std::string here = dir.DosPath();
-  EXPECT_EQ(dir.Read("args.txt"),
-            "-L\"" + here + "\" -I\"" + here + "\" -GUI -g\"app.ico\" main.src\r\n");
+  EXPECT_EQ(dir.Read("args.txt"), "-L\"" + here + "\" -I\"" + here + "\" -GUI -g\"app.ico\" main.src\r\n");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC.BAT", "args.txt"}));
 }
 
@@ -112,13 +111,17 @@ TEST_F(WineCompileTest, ShortNamesAreWines) {
     std::ofstream(inside / "PROJ.MAK", std::ios::binary) << "file=a.c\r\n";
     std::ofstream(inside / "RC.BAT", std::ios::binary) << "@copy make.bat seen.bat > nul\r\n";
     const RunResult wine = RunTalvex({{"proj.mak"}, inside, {}, {}});
-    const RunResult linux = RunProcess({TALVEX_LINUX_BINARY, "proj.mak"},
-                                       {{}, inside, {"COMSPEC=" + (dir / "shell").string(),
-                                                     "TALVEX_RECORD=" + (dir / "linux").string()}, {}});
+    const RunResult linux =
+        RunProcess({TALVEX_LINUX_BINARY, "proj.mak"},
+                   {{},
+                    inside,
+                    {"COMSPEC=" + (dir / "shell").string(), "TALVEX_RECORD=" + (dir / "linux").string()},
+                    {}});
     EXPECT_TRUE(wine.output.starts_with(kBanner)) << name;
     EXPECT_EQ(linux.output, kBanner) << name;
     const std::string here = dir.DosPath() + "\\in\\" + WineShortName(name);
-    EXPECT_EQ(dir.Read("in/" + name + "/seen.bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n")
+    EXPECT_EQ(dir.Read("in/" + name + "/seen.bat"),
+              here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n")
         << name;
     EXPECT_EQ(dir.Read("linux.bat"), dir.Read("in/" + name + "/seen.bat")) << name;
   }

@@ -55,10 +55,12 @@ TEST_F(WineKeyPromptTest, KeysTypedBeforeThePromptAreThrownAway) {
 TEST_F(WineKeyPromptTest, AKeyTypedWhileTheShellRunsDoesNotEndTheWait) {
   // The compiler deletes make.bat, so the run ends in a report, and waits
   // for the test to have typed.
-  dir.Write("RC.BAT", "@echo off\r\ndel make.bat\r\necho x> ran.txt\r\n:wait\r\nif not exist typed.txt goto wait\r\n");
+  dir.Write("RC.BAT",
+            "@echo off\r\ndel make.bat\r\necho x> ran.txt\r\n:wait\r\nif not exist typed.txt goto wait\r\n");
   Terminal terminal("trap : INT; wine \"$TALVEX\" a.mak; echo \"status=$?\"", dir.path(),
                     Terminal::Mode::kAsATerminalStarts);
-  for (int tries = 0; tries < 300 && !fs::exists(dir / "ran.txt"); ++tries) std::this_thread::sleep_for(100ms);
+  for (int tries = 0; tries < 300 && !fs::exists(dir / "ran.txt"); ++tries)
+    std::this_thread::sleep_for(100ms);
   terminal.Type("k");
   std::this_thread::sleep_for(200ms);
   dir.Write("typed.txt", "");

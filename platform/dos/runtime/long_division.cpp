@@ -19,8 +19,8 @@ Quotient DivideUnsigned(std::uint64_t dividend, std::uint64_t divisor) {
 SignedQuotient DivideSigned(std::int64_t dividend, std::int64_t divisor) {
   const bool negativeDividend = dividend < 0;
   const bool negativeQuotient = negativeDividend != (divisor < 0);
-  const std::uint64_t magnitude = negativeDividend ? 0 - static_cast<std::uint64_t>(dividend)
-                                                   : static_cast<std::uint64_t>(dividend);
+  const std::uint64_t magnitude =
+      negativeDividend ? 0 - static_cast<std::uint64_t>(dividend) : static_cast<std::uint64_t>(dividend);
   const std::uint64_t divisorMagnitude =
       divisor < 0 ? 0 - static_cast<std::uint64_t>(divisor) : static_cast<std::uint64_t>(divisor);
   const Quotient unsignedResult = DivideUnsigned(magnitude, divisorMagnitude);

@@ -62,8 +62,12 @@ using talvex::dos_runtime::ProgramHeap;
 
 void* operator new(std::size_t size) { return AllocateBlock(size); }
 void* operator new[](std::size_t size) { return AllocateBlock(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAlignedBlock(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAlignedBlock(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return AllocateAlignedBlock(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return AllocateAlignedBlock(size, alignment);
+}
 void operator delete(void* data) noexcept { ProgramHeap().Free(data); }
 void operator delete[](void* data) noexcept { ProgramHeap().Free(data); }
 void operator delete(void* data, std::size_t) noexcept { ProgramHeap().Free(data); }

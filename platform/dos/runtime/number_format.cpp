@@ -48,7 +48,8 @@ void Expand(std::uint64_t mantissa, int exponent, Decimal& decimal) {
   decimal.digits[0] = 0;
   for (int bit = 63; bit >= 0; --bit) {
     decimal.Double();
-    if (((mantissa >> bit) & 1) != 0) decimal.digits[decimal.count - 1] = static_cast<unsigned char>(decimal.digits[decimal.count - 1] + 1);
+    if (((mantissa >> bit) & 1) != 0)
+      decimal.digits[decimal.count - 1] = static_cast<unsigned char>(decimal.digits[decimal.count - 1] + 1);
   }
   for (; exponent > 0; --exponent) decimal.Double();
   for (; exponent < 0; ++exponent) decimal.Halve();
@@ -170,7 +171,8 @@ std::size_t ConvertReal(double value, char conversion, int precision, char* fiel
       length += static_cast<std::size_t>(exponent + 1);
       if (significant > exponent + 1) {
         field[length++] = '.';
-        std::memcpy(field + length, rounded.digits + exponent + 1, static_cast<std::size_t>(significant - exponent - 1));
+        std::memcpy(field + length, rounded.digits + exponent + 1,
+                    static_cast<std::size_t>(significant - exponent - 1));
         length += static_cast<std::size_t>(significant - exponent - 1);
       }
     }
