@@ -23,6 +23,10 @@ constexpr std::size_t kMaxTailLength = 126;
 // DOS reads and writes at most this much at a time.
 constexpr std::size_t kMaxTransfer = 0xFFF0;
 constexpr char kRead = '\xFF';  // DL = FFh asks 06h for input
+// A file opened in compatibility mode meets another program's sharing or
+// lock through the critical-error handler; they are no hardware faults.
+constexpr int kCriticalSharingViolation = 0x0D;
+constexpr int kCriticalLockViolation = 0x0E;
 // 150 ms: three ticks of the BIOS clock at 0040:006C.
 constexpr int kPauseTicks = 3;
 
@@ -101,9 +105,17 @@ void DosHost::RestoreSystemState() {
 }
 
 DosStatus DosHost::StatusOf(const Registers& r) const {
+  // A fault that the handler saw, whether DOS then failed the call or, where
+  // it may not, ignored it.
+  if (talvex_critical_raised != 0) {
+    const int code = talvex_critical_di & 0xFF;
+    if (code == kCriticalSharingViolation)
+      return DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation);
+    if (code == kCriticalLockViolation)
+      return DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation);
+    return DosStatus::Critical(code, (talvex_critical_ah & 0x80) == 0);
+  }
   if (!r.carry) return DosStatus::Success();
-  if (talvex_critical_raised != 0)
-    return DosStatus::Critical(talvex_critical_di & 0xFF, (talvex_critical_ah & 0x80) == 0);
   const int error = r.ax;
   if (dosMajorVersion_ < 3) return DosStatus::Failure(error);
   Registers extended = WithAx(0x5900);
@@ -325,4 +337,8 @@ std::unique_ptr<Dos> MakeHostDos(int, char**) { return std::make_unique<DosHost>
 
 }  // namespace talvex
 
-extern "C" void talvex_fault() { talvex::running->terminate(255); }
+extern "C" void talvex_end_abnormally() {
+  if (talvex::running != nullptr) talvex::running->terminate(255);
+  asm volatile("int $0x21" : : "a"(0x4CFF));  // nothing was changed yet
+  __builtin_unreachable();
+}

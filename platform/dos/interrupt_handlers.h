@@ -13,6 +13,7 @@ extern volatile std::uint16_t talvex_critical_di;
 void talvex_critical_error_handler();
 void talvex_ctrl_break_handler();
 void talvex_fault_handler();
-// Called by the fault handler on our own stack; does not return.
-[[noreturn]] void talvex_fault();
+// Ends the run with status 255 from outside the driver (a processor fault,
+// a library error), putting back first what start-up changed.
+[[noreturn]] void talvex_end_abnormally();
 }

@@ -2,12 +2,11 @@
 // memory: there are no exceptions, so every library error ends the run.
 #include <cstdlib>
 
+#include "platform/dos/interrupt_handlers.h"
+
 namespace {
 
-[[noreturn]] void EndAbnormally() {
-  asm volatile("int $0x21" : : "a"(0x4CFF));
-  __builtin_unreachable();
-}
+[[noreturn]] void EndAbnormally() { talvex_end_abnormally(); }
 
 }  // namespace
 
