@@ -1,16 +1,13 @@
 #include "platform/posix/command_interpreter.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/posix/child_process.h"
 #include "platform/posix/host_path.h"
-
-extern char** environ;
 
 namespace talvex {
 namespace {
@@ -41,16 +38,7 @@ std::string ReadBatchFile(std::string_view batchFile) {
 bool RunBatchCommand(const BatchCommand& command) {
   const HostPath program = MapDosPath(command.program);
   if (!program.status.ok()) return false;
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.path.c_str()));
-  for (const std::string& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child;
-  if (posix_spawn(&child, program.path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return true;
+  return RunAndWait(program.path, command.arguments) == 0;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/ascii.h"
 #include "platform/host.h"
+#include "platform/posix/child_process.h"
 #include "platform/posix/command_interpreter.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/host_path.h"
@@ -64,19 +65,8 @@ class KeyboardSignalsIgnored {
   struct sigaction savedQuit_ {};
 };
 
-DosStatus WaitForChild(pid_t child) {
-  int status;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return DosStatus::Success();
-}
-
 DosStatus SpawnAndWait(const std::string& path, const std::vector<std::string>& arguments,
                        const sigset_t& childDefaults) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setsigdefault(&attributes, &childDefaults);
@@ -85,11 +75,9 @@ DosStatus SpawnAndWait(const std::string& path, const std::vector<std::string>& 
   posix_spawnattr_setsigmask(&attributes, &noneBlocked);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   KeyboardSignalsIgnored ignored;
-  pid_t child;
-  const int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int error = RunAndWait(path, arguments, &attributes);
   posix_spawnattr_destroy(&attributes);
-  if (error != 0) return DosStatusFromErrno(error);
-  return WaitForChild(child);
+  return error == 0 ? DosStatus::Success() : DosStatusFromErrno(error);
 }
 
 DosStatus InterpretAndWait(std::string_view commandTail, const sigset_t& childDefaults) {
@@ -101,7 +89,10 @@ DosStatus InterpretAndWait(std::string_view commandTail, const sigset_t& childDe
       if (sigismember(&childDefaults, signalNumber)) std::signal(signalNumber, SIG_DFL);
     RunCommandInterpreter(commandTail);
   }
-  return WaitForChild(child);
+  int status;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return DosStatus::Success();
 }
 
 // Opens an entry that exists without waiting on a FIFO or a device. What

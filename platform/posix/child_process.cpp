@@ -1,0 +1,26 @@
+#include "platform/posix/child_process.h"
+
+#include <sys/wait.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace talvex {
+
+int RunAndWait(const std::string& path, const std::vector<std::string>& arguments,
+               const posix_spawnattr_t* attributes) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child;
+  const int error = posix_spawn(&child, path.c_str(), nullptr, attributes, argv.data(), environ);
+  if (error != 0) return error;
+  int status;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return 0;
+}
+
+}  // namespace talvex
