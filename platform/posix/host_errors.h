@@ -2,10 +2,9 @@
 #pragma once
 
 #include "platform/dos.h"
+#include "platform/host_operation.h"
 
 namespace talvex {
-
-enum class HostOperation { kOther, kCreate };
 
 DosStatus DosStatusFromErrno(int error, HostOperation operation = HostOperation::kOther);
 

@@ -22,7 +22,7 @@ std::string Upper(std::string text) {
   return text;
 }
 
-DosStatus LastError(Win32Operation operation = Win32Operation::kOther) {
+DosStatus LastError(HostOperation operation = HostOperation::kOther) {
   return DosStatusFromWin32(GetLastError(), operation);
 }
 
@@ -175,7 +175,7 @@ DosResult<DosHandle> Win32Dos::create(std::string_view path) {
   // A new file only: a link left in its place is not followed.
   const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError(Win32Operation::kCreate));
+  if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError(HostOperation::kCreate));
   return Adopt(file);
 }
 

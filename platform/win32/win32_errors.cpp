@@ -4,7 +4,7 @@
 
 namespace talvex {
 
-DosStatus DosStatusFromWin32(unsigned long error, Win32Operation operation) {
+DosStatus DosStatusFromWin32(unsigned long error, HostOperation operation) {
   switch (error) {
     // File errors of Windows are DOS numbers already.
     case ERROR_FILE_NOT_FOUND:
@@ -26,7 +26,7 @@ DosStatus DosStatusFromWin32(unsigned long error, Win32Operation operation) {
       return DosStatus::Failure(dos_error::kPathNotFound);
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      if (operation == Win32Operation::kCreate)
+      if (operation == HostOperation::kCreate)
         return DosStatus::Failure(dos_error::kAccessDenied, dos_error::kCannotMakeEntry);
       return DosStatus::Critical(critical_error::kWriteFault, true);
     case ERROR_WRITE_PROTECT:

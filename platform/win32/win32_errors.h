@@ -2,11 +2,10 @@
 #pragma once
 
 #include "platform/dos.h"
+#include "platform/host_operation.h"
 
 namespace talvex {
 
-enum class Win32Operation { kOther, kCreate };
-
-DosStatus DosStatusFromWin32(unsigned long error, Win32Operation operation = Win32Operation::kOther);
+DosStatus DosStatusFromWin32(unsigned long error, HostOperation operation = HostOperation::kOther);
 
 }  // namespace talvex

@@ -104,7 +104,7 @@ TEST(DosCompileTest, RunsAndEndsWhateverTheCompileDoes) {
   EXPECT_FALSE(session.Exists("C:\\MAKE.BAT"));
 
   // DOSBox's shell says so in words of its own; the run ends normally.
-  const DosResult& result = session.Result(noCompiler);
+  const ProgramRun& result = session.Result(noCompiler);
   EXPECT_EQ(result.output.substr(0, std::string(kBanner).size()), kBanner);
   EXPECT_EQ(result.exitStatus, 0) << result.problem;
   EXPECT_EQ(session.List(missing), std::vector<std::string>{"PROJ.MAK"});

@@ -233,7 +233,7 @@ void DosboxSession::Run() {
 
   results_.assign(cases_.size(), {});
   for (std::size_t i = 0; i < cases_.size(); ++i) {
-    DosResult& result = results_[i];
+    ProgramRun& result = results_[i];
     if (Exists(CasePath(i, "OUT"))) result.output = Read(CasePath(i, "OUT"));
     if (!Exists(CasePath(i, "ST"))) {
       result.problem = timedOut ? "no exit code: DOSBox hung in this case or before it and was stopped"
@@ -275,7 +275,7 @@ std::string Describe(const DosCase& dosCase) {
 
 void ExpectRun(const DosboxSession& session, std::size_t index, const std::string& output, int exitStatus) {
   SCOPED_TRACE(Describe(session.Case(index)));
-  const DosResult& result = session.Result(index);
+  const ProgramRun& result = session.Result(index);
   ASSERT_TRUE(result.exitStatus.has_value()) << result.problem;
   EXPECT_EQ(e2e::WithoutErrorLocation(result.output), output);
   EXPECT_EQ(*result.exitStatus, exitStatus) << result.problem;

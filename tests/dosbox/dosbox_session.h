@@ -37,7 +37,7 @@ struct Screen {
   std::string text;  // the screen's lines, blanks at their ends dropped, joined by CR LF
 };
 
-struct DosResult {
+struct ProgramRun {
   std::optional<int> exitStatus;  // empty when the program was not started or did not end
   std::string problem;            // why there is no exit status
   std::string output;             // standard output, redirected to a file
@@ -76,7 +76,7 @@ class DosboxSession {
   // Runs every case in one DOSBox, then reads their results.
   void Run();
   const DosCase& Case(std::size_t index) const { return cases_.at(index); }
-  const DosResult& Result(std::size_t index) const { return results_.at(index); }
+  const ProgramRun& Result(std::size_t index) const { return results_.at(index); }
   // What the recording compiler wrote for a case: "TL" its command tail,
   // "BT" make.bat, "FR" the largest free block in paragraphs (two bytes).
   std::optional<std::string> Record(std::size_t index, const std::string& kind) const;
@@ -92,7 +92,7 @@ class DosboxSession {
   fs::path drive_;
   fs::path floppy_;
   std::vector<DosCase> cases_;
-  std::vector<DosResult> results_;
+  std::vector<ProgramRun> results_;
   int directories_ = 0;
   double seconds_ = 0;
 };

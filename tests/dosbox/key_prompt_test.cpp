@@ -25,7 +25,7 @@ TEST(DosKeyPromptTest, WaitsForAKeyOnlyWhenBothHandlesAreTheConsole) {
   const std::size_t notPrompted = session.Add(inputRedirected);
   session.Run();
 
-  const DosResult& result = session.Result(prompted);
+  const ProgramRun& result = session.Result(prompted);
   ASSERT_TRUE(result.exitStatus) << result.problem;
   EXPECT_EQ(*result.exitStatus, 255);
   EXPECT_EQ(WithoutErrorLocation(result.screen.text), Report("Bad file name") + "\r\n" + kPrompt);
@@ -35,7 +35,7 @@ TEST(DosKeyPromptTest, WaitsForAKeyOnlyWhenBothHandlesAreTheConsole) {
   EXPECT_FALSE(result.screen.keyWaiting);
   EXPECT_GE(result.screen.ticks, kTypistKeyTick) << "the key typed before the prompt ended the wait";
 
-  const DosResult& redirected = session.Result(notPrompted);
+  const ProgramRun& redirected = session.Result(notPrompted);
   ASSERT_TRUE(redirected.exitStatus) << redirected.problem;
   EXPECT_EQ(*redirected.exitStatus, 255);
   EXPECT_EQ(WithoutErrorLocation(redirected.screen.text + "\r\n"), Report("Bad file name"));

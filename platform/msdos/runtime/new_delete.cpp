@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/dos/runtime/program_heap.h"
+#include "platform/msdos/runtime/program_heap.h"
 
-namespace talvex::dos_runtime {
+namespace talvex::msdos_runtime {
 namespace {
 
 Heap heap;
@@ -42,23 +42,23 @@ std::uintptr_t DataSegmentLimit(std::uint32_t paragraphs) {
   return bytes < kHighest ? bytes : kHighest;
 }
 
-}  // namespace talvex::dos_runtime
+}  // namespace talvex::msdos_runtime
 
 namespace std {
 
 new_handler set_new_handler(new_handler handler) noexcept {
-  const new_handler previous = talvex::dos_runtime::newHandler;
-  talvex::dos_runtime::newHandler = handler;
+  const new_handler previous = talvex::msdos_runtime::newHandler;
+  talvex::msdos_runtime::newHandler = handler;
   return previous;
 }
 
-new_handler get_new_handler() noexcept { return talvex::dos_runtime::newHandler; }
+new_handler get_new_handler() noexcept { return talvex::msdos_runtime::newHandler; }
 
 }  // namespace std
 
-using talvex::dos_runtime::AllocateAlignedBlock;
-using talvex::dos_runtime::AllocateBlock;
-using talvex::dos_runtime::ProgramHeap;
+using talvex::msdos_runtime::AllocateAlignedBlock;
+using talvex::msdos_runtime::AllocateBlock;
+using talvex::msdos_runtime::ProgramHeap;
 
 void* operator new(std::size_t size) { return AllocateBlock(size); }
 void* operator new[](std::size_t size) { return AllocateBlock(size); }

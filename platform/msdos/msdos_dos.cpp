@@ -1,20 +1,20 @@
-#include "platform/dos/dos_host.h"
+#include "platform/msdos/msdos_dos.h"
 
 #include <algorithm>
 
-#include "platform/dos/interrupt_handlers.h"
-#include "platform/dos/runtime/program_heap.h"
 #include "platform/host.h"
+#include "platform/msdos/interrupt_handlers.h"
+#include "platform/msdos/runtime/program_heap.h"
 
 extern "C" std::uint16_t talvex_psp_segment;  // noted by the start-up code
 
 namespace talvex {
 namespace {
 
-using dos_calls::CallDos;
-using dos_calls::FarPointer;
-using dos_calls::Offset;
-using dos_calls::Registers;
+using msdos_calls::CallDos;
+using msdos_calls::FarPointer;
+using msdos_calls::Offset;
+using msdos_calls::Registers;
 
 constexpr std::uint8_t kVectors[] = {0x00, 0x04, 0x23, 0x24};
 constexpr std::uint16_t kTailOffset = 0x80;
@@ -61,14 +61,14 @@ struct ExecParameterBlock {
 static_assert(sizeof(ExecParameterBlock) == 14);
 
 void SetOwnVectors() {
-  const std::uint16_t code = dos_calls::CodeSegment();
+  const std::uint16_t code = msdos_calls::CodeSegment();
   const auto at = [code](void (*handler)()) {
     return FarPointer{static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(handler)), code};
   };
-  dos_calls::SetVector(0x00, at(talvex_fault_handler));
-  dos_calls::SetVector(0x04, at(talvex_fault_handler));
-  dos_calls::SetVector(0x23, at(talvex_ctrl_break_handler));
-  dos_calls::SetVector(0x24, at(talvex_critical_error_handler));
+  msdos_calls::SetVector(0x00, at(talvex_fault_handler));
+  msdos_calls::SetVector(0x04, at(talvex_fault_handler));
+  msdos_calls::SetVector(0x23, at(talvex_ctrl_break_handler));
+  msdos_calls::SetVector(0x24, at(talvex_critical_error_handler));
 }
 
 void SetBreakChecking(std::uint8_t on) {
@@ -78,33 +78,33 @@ void SetBreakChecking(std::uint8_t on) {
 }
 
 // For the fault handler, which may be entered anywhere in the program.
-DosHost* running = nullptr;
+MsdosDos* running = nullptr;
 
 }  // namespace
 
-DosHost::DosHost(std::uint16_t pspSegment) : psp_(pspSegment) {
+MsdosDos::MsdosDos(std::uint16_t pspSegment) : psp_(pspSegment) {
   Registers version = WithAx(0x3000);
   CallDos(version);
   dosMajorVersion_ = static_cast<std::uint8_t>(version.ax & 0xFF);
   Registers breakChecking = WithAx(0x3300);
   CallDos(breakChecking);
   savedBreakChecking_ = static_cast<std::uint8_t>(breakChecking.dx & 0xFF);
-  for (int i = 0; i < kVectorCount; ++i) savedVectors_[i] = dos_calls::GetVector(kVectors[i]);
+  for (int i = 0; i < kVectorCount; ++i) savedVectors_[i] = msdos_calls::GetVector(kVectors[i]);
   running = this;
   InstallOwnState();
 }
 
-void DosHost::InstallOwnState() {
+void MsdosDos::InstallOwnState() {
   SetBreakChecking(0);
   SetOwnVectors();
 }
 
-void DosHost::RestoreSystemState() {
+void MsdosDos::RestoreSystemState() {
   SetBreakChecking(savedBreakChecking_);
-  for (int i = 0; i < kVectorCount; ++i) dos_calls::SetVector(kVectors[i], savedVectors_[i]);
+  for (int i = 0; i < kVectorCount; ++i) msdos_calls::SetVector(kVectors[i], savedVectors_[i]);
 }
 
-DosStatus DosHost::StatusOf(const Registers& r) const {
+DosStatus MsdosDos::StatusOf(const Registers& r) const {
   // A fault that the handler saw, whether DOS then failed the call or, where
   // it may not, ignored it.
   if (talvex_critical_raised != 0) {
@@ -123,42 +123,42 @@ DosStatus DosHost::StatusOf(const Registers& r) const {
   return DosStatus::Failure(error, extended.ax);
 }
 
-DosStatus DosHost::Call(Registers& r) const {
+DosStatus MsdosDos::Call(Registers& r) const {
   ResetCriticalRecord();
   CallDos(r);
   return StatusOf(r);
 }
 
-std::string DosHost::commandArguments() {
+std::string MsdosDos::commandArguments() {
   std::string arguments;
   for (std::uint16_t at = kTailOffset + 1; at < kTailOffset + 1 + kMaxTailLength; ++at) {
-    const char c = static_cast<char>(dos_calls::PeekByte(psp_, at));
+    const char c = static_cast<char>(msdos_calls::PeekByte(psp_, at));
     if (c == '\r') break;
     arguments += c;
   }
   return arguments;
 }
 
-std::vector<std::string> DosHost::environment() {
-  const std::uint16_t segment = dos_calls::PeekWord(psp_, kEnvironmentOffset);
+std::vector<std::string> MsdosDos::environment() {
+  const std::uint16_t segment = msdos_calls::PeekWord(psp_, kEnvironmentOffset);
   std::vector<std::string> entries;
   if (segment == 0) return entries;
   std::uint16_t at = 0;
-  while (dos_calls::PeekByte(segment, at) != 0) {
+  while (msdos_calls::PeekByte(segment, at) != 0) {
     std::string entry;
-    for (char c; (c = static_cast<char>(dos_calls::PeekByte(segment, at++))) != '\0';) entry += c;
+    for (char c; (c = static_cast<char>(msdos_calls::PeekByte(segment, at++))) != '\0';) entry += c;
     entries.push_back(std::move(entry));
   }
   return entries;
 }
 
-int DosHost::currentDrive() {
+int MsdosDos::currentDrive() {
   Registers r = WithAx(0x1900);
   CallDos(r);
   return r.ax & 0xFF;
 }
 
-DosStatus DosHost::checkDrive(int drive) {
+DosStatus MsdosDos::checkDrive(int drive) {
   if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
   Registers r = WithAx(0x3600);
   r.dx = static_cast<std::uint16_t>(drive + 1);
@@ -169,7 +169,7 @@ DosStatus DosHost::checkDrive(int drive) {
   return StatusOf(r);
 }
 
-DosResult<std::string> DosHost::currentDirectory(int drive) {
+DosResult<std::string> MsdosDos::currentDirectory(int drive) {
   char directory[64];
   Registers r = WithAx(0x4700);
   r.dx = static_cast<std::uint16_t>(drive + 1);
@@ -179,7 +179,7 @@ DosResult<std::string> DosHost::currentDirectory(int drive) {
   return {status, directory};
 }
 
-DosResult<std::vector<FoundEntry>> DosHost::findEntries(std::string_view pattern, std::uint8_t attributes) {
+DosResult<std::vector<FoundEntry>> MsdosDos::findEntries(std::string_view pattern, std::uint8_t attributes) {
   FindData found;
   Registers dta = WithAx(0x1A00);
   dta.dx = Offset(&found);
@@ -200,7 +200,7 @@ DosResult<std::vector<FoundEntry>> DosHost::findEntries(std::string_view pattern
   return entries;
 }
 
-DosResult<DosHandle> DosHost::open(std::string_view path, OpenAccess access) {
+DosResult<DosHandle> MsdosDos::open(std::string_view path, OpenAccess access) {
   const std::string name = Asciiz(path);
   Registers r = WithAx(access == OpenAccess::kReadOnly ? 0x3D00 : 0x3D01);
   r.dx = Offset(name.data());
@@ -209,7 +209,7 @@ DosResult<DosHandle> DosHost::open(std::string_view path, OpenAccess access) {
   return {status, r.ax};
 }
 
-DosResult<DosHandle> DosHost::create(std::string_view path) {
+DosResult<DosHandle> MsdosDos::create(std::string_view path) {
   const std::string name = Asciiz(path);
   Registers r = WithAx(0x3C00);
   r.dx = Offset(name.data());
@@ -221,7 +221,7 @@ DosResult<DosHandle> DosHost::create(std::string_view path) {
   return {status, r.ax};
 }
 
-DosResult<std::size_t> DosHost::read(DosHandle handle, char* buffer, std::size_t size) {
+DosResult<std::size_t> MsdosDos::read(DosHandle handle, char* buffer, std::size_t size) {
   Registers r = WithAx(0x3F00);
   r.bx = static_cast<std::uint16_t>(handle);
   r.cx = static_cast<std::uint16_t>(std::min(size, kMaxTransfer));
@@ -231,7 +231,7 @@ DosResult<std::size_t> DosHost::read(DosHandle handle, char* buffer, std::size_t
   return {status, r.ax};
 }
 
-DosResult<std::size_t> DosHost::write(DosHandle handle, std::string_view bytes) {
+DosResult<std::size_t> MsdosDos::write(DosHandle handle, std::string_view bytes) {
   Registers r = WithAx(0x4000);
   r.bx = static_cast<std::uint16_t>(handle);
   r.cx = static_cast<std::uint16_t>(std::min(bytes.size(), kMaxTransfer));
@@ -241,7 +241,7 @@ DosResult<std::size_t> DosHost::write(DosHandle handle, std::string_view bytes) 
   return {status, r.ax};
 }
 
-DosResult<std::uint32_t> DosHost::seekToEnd(DosHandle handle) {
+DosResult<std::uint32_t> MsdosDos::seekToEnd(DosHandle handle) {
   Registers r = WithAx(0x4202);
   r.bx = static_cast<std::uint16_t>(handle);
   const DosStatus status = Call(r);
@@ -249,27 +249,27 @@ DosResult<std::uint32_t> DosHost::seekToEnd(DosHandle handle) {
   return {status, (static_cast<std::uint32_t>(r.dx) << 16) | r.ax};
 }
 
-DosStatus DosHost::close(DosHandle handle) {
+DosStatus MsdosDos::close(DosHandle handle) {
   Registers r = WithAx(0x3E00);
   r.bx = static_cast<std::uint16_t>(handle);
   return Call(r);
 }
 
-DosStatus DosHost::remove(std::string_view path) {
+DosStatus MsdosDos::remove(std::string_view path) {
   const std::string name = Asciiz(path);
   Registers r = WithAx(0x4100);
   r.dx = Offset(name.data());
   return Call(r);
 }
 
-bool DosHost::isConsole(StandardHandle handle) {
+bool MsdosDos::isConsole(StandardHandle handle) {
   Registers r = WithAx(0x4400);
   r.bx = handle == StandardHandle::kInput ? 0 : 1;
   CallDos(r);
   return !r.carry && (r.dx & 0x80) != 0 && (r.dx & 0x03) != 0;
 }
 
-void DosHost::writeConsole(std::string_view bytes) {
+void MsdosDos::writeConsole(std::string_view bytes) {
   for (const char& c : bytes) {
     Registers r;
     if (c == kRead) {
@@ -285,12 +285,12 @@ void DosHost::writeConsole(std::string_view bytes) {
   }
 }
 
-void DosHost::waitForKey() {
+void MsdosDos::waitForKey() {
   constexpr std::uint16_t kBiosData = 0x40;
   constexpr std::uint16_t kTimerTicks = 0x6C;
-  std::uint16_t last = dos_calls::PeekWord(kBiosData, kTimerTicks);
+  std::uint16_t last = msdos_calls::PeekWord(kBiosData, kTimerTicks);
   for (int ticks = 0; ticks < kPauseTicks;) {
-    const std::uint16_t now = dos_calls::PeekWord(kBiosData, kTimerTicks);
+    const std::uint16_t now = msdos_calls::PeekWord(kBiosData, kTimerTicks);
     if (now != last) ++ticks;
     last = now;
   }
@@ -300,40 +300,40 @@ void DosHost::waitForKey() {
   CallDos(flush);
 }
 
-DosStatus DosHost::execute(std::string_view program, std::string_view commandTail) {
+DosStatus MsdosDos::execute(std::string_view program, std::string_view commandTail) {
   const std::string name = Asciiz(program);
   // A tail holds 126 bytes; its count stands before them and a CR after.
   commandTail = commandTail.substr(0, kMaxTailLength);
   std::string tail = std::string(1, static_cast<char>(commandTail.size())) + std::string(commandTail) + '\r';
   // Two unopened FCBs: drive 0 and a blank name.
   char fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 0, 0, 0};
-  const std::uint16_t data = dos_calls::DataSegment();
+  const std::uint16_t data = msdos_calls::DataSegment();
   const ExecParameterBlock block{0, {Offset(tail.data()), data}, {Offset(fcb), data}, {Offset(fcb), data}};
 
   // Everything above the heap's break goes to the shell.
-  dos_runtime::Heap& heap = dos_runtime::ProgramHeap();
-  const std::uint16_t blockSize = dos_calls::BlockParagraphs(psp_);
+  msdos_runtime::Heap& heap = msdos_runtime::ProgramHeap();
+  const std::uint16_t blockSize = msdos_calls::BlockParagraphs(psp_);
   const std::uint16_t dataStart = static_cast<std::uint16_t>(data - psp_);
   std::uint16_t used = static_cast<std::uint16_t>(dataStart + (heap.Break() + 15) / 16);
-  dos_calls::ResizeBlock(psp_, used);
+  msdos_calls::ResizeBlock(psp_, used);
   RestoreSystemState();
-  const std::uint16_t error = dos_calls::LoadAndExecute(name.data(), &block);
+  const std::uint16_t error = msdos_calls::LoadAndExecute(name.data(), &block);
   InstallOwnState();
   std::uint16_t regained = blockSize;
-  if (!dos_calls::ResizeBlock(psp_, regained)) dos_calls::ResizeBlock(psp_, regained);
-  heap.SetLimit(dos_runtime::DataSegmentLimit(static_cast<std::uint32_t>(psp_ + regained - data)));
+  if (!msdos_calls::ResizeBlock(psp_, regained)) msdos_calls::ResizeBlock(psp_, regained);
+  heap.SetLimit(msdos_runtime::DataSegmentLimit(static_cast<std::uint32_t>(psp_ + regained - data)));
   if (error != 0) return DosStatus::Failure(error);
   return DosStatus::Success();
 }
 
-void DosHost::endProcess(int exitStatus) {
+void MsdosDos::endProcess(int exitStatus) {
   RestoreSystemState();
   Registers r = WithAx(static_cast<std::uint16_t>(0x4C00 | (exitStatus & 0xFF)));
   CallDos(r);
 }
 
 // DOS hands the program its tail and environment in the PSP.
-std::unique_ptr<Dos> MakeHostDos(int, char**) { return std::make_unique<DosHost>(talvex_psp_segment); }
+std::unique_ptr<Dos> MakeHostDos(int, char**) { return std::make_unique<MsdosDos>(talvex_psp_segment); }
 
 }  // namespace talvex
 

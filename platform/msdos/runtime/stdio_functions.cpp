@@ -2,12 +2,12 @@
 #include <cstdarg>
 #include <cstddef>
 
-#include "platform/dos/runtime/number_format.h"
+#include "platform/msdos/runtime/number_format.h"
 
 extern "C" int snprintf(char* out, std::size_t size, const char* format, ...) {
   std::va_list arguments;
   va_start(arguments, format);
-  const int length = talvex::dos_runtime::FormatText(out, size, format, arguments);
+  const int length = talvex::msdos_runtime::FormatText(out, size, format, arguments);
   va_end(arguments);
   return length;
 }

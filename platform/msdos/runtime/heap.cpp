@@ -1,6 +1,6 @@
-#include "platform/dos/runtime/heap.h"
+#include "platform/msdos/runtime/heap.h"
 
-namespace talvex::dos_runtime {
+namespace talvex::msdos_runtime {
 namespace {
 
 std::size_t& SizeAt(std::uintptr_t block) { return *reinterpret_cast<std::size_t*>(block); }
@@ -84,4 +84,4 @@ void Heap::JoinFollowing(std::uintptr_t at, std::uintptr_t end) {
     SizeAt(at) += SizeAt(next);
 }
 
-}  // namespace talvex::dos_runtime
+}  // namespace talvex::msdos_runtime

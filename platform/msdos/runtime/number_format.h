@@ -7,10 +7,10 @@
 #include <cstdarg>
 #include <cstddef>
 
-namespace talvex::dos_runtime {
+namespace talvex::msdos_runtime {
 
 // As vsnprintf: writes at most `size` bytes with the NUL and returns the
 // length the whole text has.
 int FormatText(char* out, std::size_t size, const char* format, std::va_list arguments);
 
-}  // namespace talvex::dos_runtime
+}  // namespace talvex::msdos_runtime

@@ -1,4 +1,4 @@
-#include "platform/dos/runtime/long_division.h"
+#include "platform/msdos/runtime/long_division.h"
 
 #include <cstdint>
 #include <limits>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace talvex::dos_runtime {
+namespace talvex::msdos_runtime {
 namespace {
 
 TEST(LongDivisionTest, UnsignedAgreesWithTheProcessor) {
@@ -52,4 +52,4 @@ TEST(LongDivisionTest, ZeroDivisorGivesAllOnesAndTheDividend) {
 }
 
 }  // namespace
-}  // namespace talvex::dos_runtime
+}  // namespace talvex::msdos_runtime

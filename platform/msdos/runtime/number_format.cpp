@@ -1,9 +1,9 @@
-#include "platform/dos/runtime/number_format.h"
+#include "platform/msdos/runtime/number_format.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace talvex::dos_runtime {
+namespace talvex::msdos_runtime {
 namespace {
 
 // A double's exact decimal expansion: at most 17 digits for the integer
@@ -238,4 +238,4 @@ int FormatText(char* out, std::size_t size, const char* format, std::va_list arg
   return output.Finish();
 }
 
-}  // namespace talvex::dos_runtime
+}  // namespace talvex::msdos_runtime

@@ -2,7 +2,7 @@
 // memory: there are no exceptions, so every library error ends the run.
 #include <cstdlib>
 
-#include "platform/dos/interrupt_handlers.h"
+#include "platform/msdos/interrupt_handlers.h"
 
 namespace {
 

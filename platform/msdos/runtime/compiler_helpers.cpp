@@ -1,10 +1,10 @@
 // The entry points gcc calls for 64-bit arithmetic in 32-bit code.
 #include <cstdint>
 
-#include "platform/dos/runtime/long_division.h"
+#include "platform/msdos/runtime/long_division.h"
 
-using talvex::dos_runtime::DivideSigned;
-using talvex::dos_runtime::DivideUnsigned;
+using talvex::msdos_runtime::DivideSigned;
+using talvex::msdos_runtime::DivideUnsigned;
 
 extern "C" {
 

@@ -1,4 +1,4 @@
-// DOS on DOS: every service is the INT 21h function of that name.
+// The MS-DOS host: every service is the INT 21h function of that name.
 #pragma once
 
 #include <cstdint>
@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/dos/dos_calls.h"
+#include "platform/msdos/msdos_calls.h"
 
 namespace talvex {
 
-class DosHost : public Dos {
+class MsdosDos : public Dos {
  public:
   // Turns Ctrl-Break checking off and puts in TALVEX's own handlers; the
   // ends and the shell's run put back what was there.
-  explicit DosHost(std::uint16_t pspSegment);
+  explicit MsdosDos(std::uint16_t pspSegment);
 
   std::vector<std::string> environment() override;
   int currentDrive() override;
@@ -45,16 +45,16 @@ class DosHost : public Dos {
 
   // Carry clear: success; else the error, or the fault that the
   // critical-error handler saw.
-  DosStatus StatusOf(const dos_calls::Registers& registers) const;
+  DosStatus StatusOf(const msdos_calls::Registers& registers) const;
   // The call with the critical-error record cleared before it.
-  DosStatus Call(dos_calls::Registers& registers) const;
+  DosStatus Call(msdos_calls::Registers& registers) const;
   void InstallOwnState();
   void RestoreSystemState();
 
   std::uint16_t psp_;
   std::uint8_t dosMajorVersion_;
   std::uint8_t savedBreakChecking_ = 0;
-  dos_calls::FarPointer savedVectors_[kVectorCount];
+  msdos_calls::FarPointer savedVectors_[kVectorCount];
 };
 
 }  // namespace talvex

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/dos/runtime/heap.h"
+#include "platform/msdos/runtime/heap.h"
 
-namespace talvex::dos_runtime {
+namespace talvex::msdos_runtime {
 
 Heap& ProgramHeap();
 
@@ -14,4 +14,4 @@ Heap& ProgramHeap();
 // block's end, or just below 64 KB, since no offset may pass FFFFh.
 std::uintptr_t DataSegmentLimit(std::uint32_t paragraphs);
 
-}  // namespace talvex::dos_runtime
+}  // namespace talvex::msdos_runtime

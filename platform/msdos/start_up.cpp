@@ -1,8 +1,8 @@
 // Where DOS enters TALVEX.EXE: the checks a start needs, then C++.
 #include <cstdint>
 
-#include "platform/dos/dos_calls.h"
-#include "platform/dos/runtime/program_heap.h"
+#include "platform/msdos/msdos_calls.h"
+#include "platform/msdos/runtime/program_heap.h"
 
 extern "C" {
 std::uint16_t talvex_psp_segment;
@@ -115,19 +115,19 @@ constexpr std::uintptr_t kLeastHeap = 40 * 1024;
 constexpr std::uint16_t kDataSegmentParagraphs = 0x1000;  // 64 KB
 
 [[noreturn]] void EndWithNotice(const char* notice) {
-  talvex::dos_calls::Registers r;
+  talvex::msdos_calls::Registers r;
   r.ax = 0x0900;
-  r.dx = talvex::dos_calls::Offset(notice);
-  talvex::dos_calls::CallDos(r);
+  r.dx = talvex::msdos_calls::Offset(notice);
+  talvex::msdos_calls::CallDos(r);
   r.ax = 0x4CFF;
-  talvex::dos_calls::CallDos(r);
+  talvex::msdos_calls::CallDos(r);
   __builtin_unreachable();
 }
 
 }  // namespace
 
 extern "C" void talvex_start() {
-  using namespace talvex::dos_calls;
+  using namespace talvex::msdos_calls;
   // The block DOS gave us; more than the data segment can use goes back.
   const std::uint16_t dataSegment = DataSegment();
   const std::uint16_t dataStart = static_cast<std::uint16_t>(dataSegment - talvex_psp_segment);
@@ -137,10 +137,10 @@ extern "C" void talvex_start() {
     ResizeBlock(talvex_psp_segment, paragraphs);
   }
   const std::uintptr_t limit =
-      talvex::dos_runtime::DataSegmentLimit(static_cast<std::uint32_t>(paragraphs - dataStart));
+      talvex::msdos_runtime::DataSegmentLimit(static_cast<std::uint32_t>(paragraphs - dataStart));
   const std::uintptr_t heapStart = reinterpret_cast<std::uintptr_t>(__heap_start);
   if (limit < heapStart + kLeastHeap) EndWithNotice(kNotEnoughMemory);
-  talvex::dos_runtime::ProgramHeap().Reset(heapStart, limit);
+  talvex::msdos_runtime::ProgramHeap().Reset(heapStart, limit);
   for (Constructor* constructor = __init_array_start; constructor != __init_array_end; ++constructor)
     (*constructor)();
   ProgramMain(0, nullptr);

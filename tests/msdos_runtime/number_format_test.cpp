@@ -1,5 +1,5 @@
 // The DOS runtime's printf subset prints what the C library prints.
-#include "platform/dos/runtime/number_format.h"
+#include "platform/msdos/runtime/number_format.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace talvex::dos_runtime {
+namespace talvex::msdos_runtime {
 namespace {
 
 int FormatInto(char* out, std::size_t size, const char* format, ...) {
@@ -115,4 +115,4 @@ TEST(NumberFormatTest, CutsAtTheSizeAndCountsTheWhole) {
 }
 
 }  // namespace
-}  // namespace talvex::dos_runtime
+}  // namespace talvex::msdos_runtime

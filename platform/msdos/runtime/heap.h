@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace talvex::dos_runtime {
+namespace talvex::msdos_runtime {
 
 class Heap {
  public:
@@ -50,4 +50,4 @@ class Heap {
   bool reserveReleased_ = false;
 };
 
-}  // namespace talvex::dos_runtime
+}  // namespace talvex::msdos_runtime

@@ -1,4 +1,4 @@
-#include "platform/dos/interrupt_handlers.h"
+#include "platform/msdos/interrupt_handlers.h"
 
 extern "C" {
 volatile std::uint8_t talvex_critical_raised;

@@ -1,4 +1,4 @@
-#include "platform/dos/runtime/heap.h"
+#include "platform/msdos/runtime/heap.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace talvex::dos_runtime {
+namespace talvex::msdos_runtime {
 namespace {
 
 class HeapTest : public ::testing::Test {
@@ -115,4 +115,4 @@ TEST_F(HeapTest, AlignedBlocksFreedInAnyOrderLeaveNothingBehind) {
 }
 
 }  // namespace
-}  // namespace talvex::dos_runtime
+}  // namespace talvex::msdos_runtime

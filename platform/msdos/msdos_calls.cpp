@@ -1,4 +1,4 @@
-#include "platform/dos/dos_calls.h"
+#include "platform/msdos/msdos_calls.h"
 
 // The code-segment words: the data segment for handlers entered with any
 // DS, and the stack pointer across EXEC.
@@ -10,7 +10,7 @@ talvex_exec_stack: .long 0
   .popsection
 )");
 
-namespace talvex::dos_calls {
+namespace talvex::msdos_calls {
 namespace {
 
 std::uint16_t exitCode;
@@ -125,4 +125,4 @@ std::uint16_t LoadAndExecute(const char* program, const void* parameterBlock) {
   return carry != 0 ? exitCode : 0;
 }
 
-}  // namespace talvex::dos_calls
+}  // namespace talvex::msdos_calls

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace talvex::dos_calls {
+namespace talvex::msdos_calls {
 
 struct Registers {
   std::uint16_t ax = 0;
@@ -52,4 +52,4 @@ inline std::uint16_t BlockParagraphs(std::uint16_t segment) {
 // Returns the DOS error number, 0 when the program ran.
 std::uint16_t LoadAndExecute(const char* program, const void* parameterBlock);
 
-}  // namespace talvex::dos_calls
+}  // namespace talvex::msdos_calls
