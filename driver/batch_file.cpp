@@ -27,12 +27,12 @@ int ShellFailureCode(const DosStatus& status) {
 }
 
 DosHandle OpenForWriting(Program& program, const std::string& path) {
-  DosResult<DosHandle> opened = program.dos.open(path, OpenAccess::kWriteOnly);
+  DosResult<DosHandle> opened = program.dos.Open(path, OpenAccess::kWriteOnly);
   if (opened.status.error == dos_error::kFileNotFound) {
-    const DosResult<DosHandle> created = program.dos.create(path);
+    const DosResult<DosHandle> created = program.dos.Create(path);
     program.end.Check(created.status, OpenFailureCode);
-    program.end.Check(program.dos.close(created.value), ReadWriteFailureCode);
-    opened = program.dos.open(path, OpenAccess::kWriteOnly);
+    program.end.Check(program.dos.Close(created.value), ReadWriteFailureCode);
+    opened = program.dos.Open(path, OpenAccess::kWriteOnly);
   }
   program.end.Check(opened.status, OpenFailureCode);
   program.end.FileOpened(opened.value);
@@ -42,7 +42,7 @@ DosHandle OpenForWriting(Program& program, const std::string& path) {
 // The location is the caller's: each write in WriteBatchFile has its own.
 void WriteBlock(Program& program, DosHandle handle, std::string_view block,
                 CallSite where = CallSite::Current()) {
-  const DosResult<std::size_t> written = program.dos.write(handle, block);
+  const DosResult<std::size_t> written = program.dos.Write(handle, block);
   program.end.Check(written.status, ReadWriteFailureCode, where);
   if (written.value < block.size()) program.end.RaiseFatalError(error_code::kDiskFull, where);
 }
@@ -54,32 +54,32 @@ void WriteBatchFile(Program& program, std::string_view bytes) {
   WriteBlock(program, handle, {});  // cuts an existing make.bat to nothing
   for (std::size_t at = 0; at < bytes.size(); at += kWriteBlockSize)
     WriteBlock(program, handle, bytes.substr(at, kWriteBlockSize));
-  program.end.Check(program.dos.seekToEnd(handle).status, ReadWriteFailureCode);
-  const DosStatus closed = program.dos.close(handle);
+  program.end.Check(program.dos.SeekToEnd(handle).status, ReadWriteFailureCode);
+  const DosStatus closed = program.dos.Close(handle);
   program.end.FileClosed(handle);
   program.end.Check(closed, ReadWriteFailureCode);
 }
 
 void RunBatchFile(Program& program) {
   std::string shell(kDefaultShell);
-  for (const std::string& entry : program.dos.environment()) {
+  for (const std::string& entry : program.dos.Environment()) {
     if (entry.starts_with(kShellVariable)) {
       shell = entry.substr(kShellVariable.size());
       break;
     }
   }
-  program.end.Check(program.dos.execute(shell, kShellTail), ShellFailureCode);
+  program.end.Check(program.dos.Execute(shell, kShellTail), ShellFailureCode);
 }
 
 void DeleteBatchFile(Program& program) {
   const std::string path = ResolveFileName(program, kBatchFileName).path;
   const std::string directory = path.substr(0, path.find_last_of("\\/") + 1);
   FindState search;
-  DosResult<std::string> found = program.dos.findFirst(path, 0, search);
+  DosResult<std::string> found = program.dos.FindFirst(path, 0, search);
   program.end.Check(found.status, error_code::kFileNotFound);
-  while (found.status.ok()) {
-    program.end.Check(program.dos.remove(directory + found.value), RemoveFailureCode);
-    found = program.dos.findNext(search);
+  while (found.status.Ok()) {
+    program.end.Check(program.dos.Remove(directory + found.value), RemoveFailureCode);
+    found = program.dos.FindNext(search);
     program.end.EndOnCriticalError(found.status);
   }
 }

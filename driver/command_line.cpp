@@ -6,7 +6,7 @@
 namespace talvex {
 
 std::string ReadCommandTail(Dos& dos) {
-  const std::string tail = dos.commandTail();
+  const std::string tail = dos.CommandTail();
   std::string name;
   std::size_t i = tail.find_first_not_of(' ');
   for (; i < tail.size() && tail[i] != '\r' && tail[i] != '\0'; ++i) {
@@ -18,11 +18,11 @@ std::string ReadCommandTail(Dos& dos) {
 std::string StartUpChecks(Program& program, BuildSettings& settings) {
   const std::string makefileName = ReadCommandTail(program.dos);
   if (makefileName.empty()) {
-    program.dos.writeConsole("Usage:  TALVEX <makefilename>");
+    program.dos.WriteConsole("Usage:  TALVEX <makefilename>");
     program.end.EndProgram();
   }
   if (FindFirstMatch(program, makefileName).empty()) {
-    program.dos.writeConsole("\"" + makefileName + "\" does not exist");
+    program.dos.WriteConsole("\"" + makefileName + "\" does not exist");
     program.end.EndProgram();
   }
   settings.incDir.clear();

@@ -31,12 +31,12 @@ std::string MakeBatLine(Program& program, const BuildSettings& settings) {
 
 void RunCompileCommand(Program& program, BuildSettings& settings) {
   if (settings.sourceFile.empty()) {
-    program.dos.writeConsole("Error!\r\n");
-    program.dos.writeConsole(" No Source File Given\r\n");
+    program.dos.WriteConsole("Error!\r\n");
+    program.dos.WriteConsole(" No Source File Given\r\n");
     program.end.EndProgram();
   }
   AssembleCommandPieces(program, settings);
-  program.dos.writeConsole(kBanner);
+  program.dos.WriteConsole(kBanner);
   WriteBatchFile(program, MakeBatLine(program, settings) + "\r\n");
   RunBatchFile(program);
   DeleteBatchFile(program);

@@ -4,7 +4,7 @@
 
 namespace talvex {
 int OpenFailureCode(const DosStatus& status) {
-  if (status.isSharingOrLockViolation()) return error_code::kPermissionDenied;
+  if (status.IsSharingOrLockViolation()) return error_code::kPermissionDenied;
   switch (status.error) {
     case dos_error::kPathNotFound:
       return error_code::kPathNotFound;
@@ -19,7 +19,7 @@ int OpenFailureCode(const DosStatus& status) {
 }
 
 int ReadWriteFailureCode(const DosStatus& status) {
-  return status.isSharingOrLockViolation() ? error_code::kPermissionDenied : error_code::kPathFileAccessError;
+  return status.IsSharingOrLockViolation() ? error_code::kPermissionDenied : error_code::kPathFileAccessError;
 }
 
 }  // namespace talvex

@@ -105,14 +105,14 @@ ResolvedPath ResolveFileName(Program& program, std::string_view name, CallSite w
       drive = UpperAscii(name[0]);
       name.remove_prefix(2);
     } else {
-      drive = static_cast<char>('A' + program.dos.currentDrive());
+      drive = static_cast<char>('A' + program.dos.CurrentDrive());
     }
     const int driveNumber = static_cast<unsigned char>(drive) - 'A';
-    program.end.Check(program.dos.checkDrive(driveNumber), error_code::kDeviceUnavailable, where);
+    program.end.Check(program.dos.CheckDrive(driveNumber), error_code::kDeviceUnavailable, where);
     builder.Append({&drive, 1});
     builder.Append(":");
     if (name.empty() || !IsSeparator(name.front())) {
-      const DosResult<std::string> directory = program.dos.currentDirectory(driveNumber);
+      const DosResult<std::string> directory = program.dos.CurrentDirectory(driveNumber);
       program.end.Check(directory.status, error_code::kDeviceUnavailable, where);
       builder.Append("\\");
       builder.MarkRoot();
@@ -137,17 +137,17 @@ std::string FindFirstMatch(Program& program, std::string_view name, CallSite whe
   std::string path = ResolveFileName(program, name, where).path;
   if (IsSeparator(path.back())) path += kMatchEverything;
   FindState state;
-  const DosResult<std::string> match = program.dos.findFirst(path, 0, state);
+  const DosResult<std::string> match = program.dos.FindFirst(path, 0, state);
   program.end.EndOnCriticalError(match.status, where);
   // A host that needs a handle to search says so; no handle is no answer.
   if (match.status.error == dos_error::kTooManyOpenFiles)
     program.end.RaiseFatalError(error_code::kTooManyFiles, where);
-  return match.status.ok() ? match.value : std::string();
+  return match.status.Ok() ? match.value : std::string();
 }
 
 std::string CurrentDirectoryPath(Program& program, CallSite where) {
-  const int drive = program.dos.currentDrive();
-  const DosResult<std::string> directory = program.dos.currentDirectory(drive);
+  const int drive = program.dos.CurrentDrive();
+  const DosResult<std::string> directory = program.dos.CurrentDirectory(drive);
   program.end.Check(directory.status, error_code::kDeviceUnavailable, where);
   return std::string{static_cast<char>('A' + drive), ':', '\\'} + directory.value;
 }

@@ -19,22 +19,22 @@ namespace {
 DosHandle OpenMakefile(Program& program, const std::string& makefileName) {
   const ResolvedPath resolved = ResolveFileName(program, makefileName);
   if (resolved.wildcard) program.end.RaiseFatalError(error_code::kBadFileName);
-  const DosResult<DosHandle> opened = program.dos.open(resolved.path, OpenAccess::kReadOnly);
+  const DosResult<DosHandle> opened = program.dos.Open(resolved.path, OpenAccess::kReadOnly);
   program.end.Check(opened.status, OpenFailureCode);
   program.end.FileOpened(opened.value);
   return opened.value;
 }
 
 void CloseMakefile(Program& program, DosHandle handle) {
-  const DosStatus closed = program.dos.close(handle);
+  const DosStatus closed = program.dos.Close(handle);
   program.end.FileClosed(handle);
   program.end.Check(closed, ReadWriteFailureCode);
 }
 
 [[noreturn]] void ReportMissingEquals(Program& program, float lineNumber) {
-  program.dos.writeConsole("ERROR! \r\n");
-  program.dos.writeConsole(" '=' missing in line");
-  program.dos.writeConsole(NumberForm(lineNumber) + "\r\n");
+  program.dos.WriteConsole("ERROR! \r\n");
+  program.dos.WriteConsole(" '=' missing in line");
+  program.dos.WriteConsole(NumberForm(lineNumber) + "\r\n");
   program.end.EndProgram();
 }
 

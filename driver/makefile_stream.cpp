@@ -112,7 +112,7 @@ MakefileStream::MakefileStream(Program& program, DosHandle handle, const std::ar
     : program_(program),
       handle_(handle),
       firstBytes_(firstBytes),
-      bufferSize_(std::max(program.dos.readBufferSize(), kMinReadBufferSize)),
+      bufferSize_(std::max(program.dos.ReadBufferSize(), kMinReadBufferSize)),
       buffer_(new (std::align_val_t{kReadAlignment}) char[bufferSize_ + 1]) {
   int low = 256;
   int high = -1;
@@ -323,7 +323,7 @@ bool MakefileStream::Fill() {
   lineBegin_ = front;
   lineEnd_ = position_ = filled_ = front + lineLength;
   const DosResult<std::size_t> read =
-      program_.dos.read(handle_, buffer_.get() + filled_, bufferSize_ - filled_);
+      program_.dos.Read(handle_, buffer_.get() + filled_, bufferSize_ - filled_);
   program_.end.Check(read.status, ReadWriteFailureCode);
   filled_ += read.value;
   buffer_[filled_] = kNul;

@@ -41,10 +41,10 @@ BuildSettings SettingsFrom(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const BuildSettings given = SettingsFrom(std::string(reinterpret_cast<const char*>(data), size));
   MemoryDos dos;
-  dos.addDirectory("C:\\");
+  dos.AddDirectory("C:\\");
   std::string batch;
   dos.runner = [&](std::string_view, std::string_view) {
-    batch = dos.find("C:\\MAKE.BAT")->data;
+    batch = dos.Find("C:\\MAKE.BAT")->data;
     return DosStatus::Success();
   };
   BuildSettings settings = given;
@@ -70,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      [](const std::string& value) { return value.size() <= kLongestText; });
   const std::string expected = command + lib + inc + given.appTypeOption + icon + " " + given.sourceFile;
   if (!assembled || expected.size() > kLongestText) {
-    Check(outcome.exitStatus == 255 && dos.find("C:\\MAKE.BAT") == nullptr);
+    Check(outcome.exitStatus == 255 && dos.Find("C:\\MAKE.BAT") == nullptr);
     const std::string banner = assembled ? testing::kBanner : "";
     Check(testing::WithoutErrorLocation(dos.console) == banner + testing::Report("Illegal function call"));
     return 0;
   }
   Check(outcome.exitStatus == 0);
   Check(batch == expected + "\r\n");
-  Check(dos.find("C:\\MAKE.BAT") == nullptr);
+  Check(dos.Find("C:\\MAKE.BAT") == nullptr);
   return 0;
 }

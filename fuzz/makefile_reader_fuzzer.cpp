@@ -32,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((data[0] & 0x7F) != 0) dos.readCap = data[0] & 0x7F;
   if ((data[0] & 0x80) != 0) dos.readBuffer = kMinReadBufferSize;
   dos.directories[2] = "WORK";
-  dos.addFile("C:\\WORK\\P.MAK", bytes);
+  dos.AddFile("C:\\WORK\\P.MAK", bytes);
   const BuildSettings start{"C:\\WORK", "", "", "", "", ""};
   BuildSettings settings = start;
   const testing::RunOutcome outcome =
       testing::RunInMemory(dos, [&](Program& program) { ReadMakefile(program, "P.MAK", settings); });
   const fuzz::ReferenceOutcome expected = fuzz::ReferenceRead(bytes, start);
-  Check(dos.openHandles() == 0 || outcome.ended);
+  Check(dos.OpenHandles() == 0 || outcome.ended);
   switch (expected.end) {
     case fuzz::ReferenceOutcome::End::kRead:
       Check(!outcome.ended);

@@ -46,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryDos dos;
   dos.directories[2] = "WORK";
   dos.arguments = " p.mak";
-  dos.addFile("C:\\WORK\\P.MAK", std::string(reinterpret_cast<const char*>(data) + 3, size - 3));
-  dos.addFile("C:\\WORK\\KEEP.TXT", "kept");
+  dos.AddFile("C:\\WORK\\P.MAK", std::string(reinterpret_cast<const char*>(data) + 3, size - 3));
+  dos.AddFile("C:\\WORK\\KEEP.TXT", "kept");
   // First byte: the operation that fails, if any; second: how; third: the
   // state of make.bat and what the shell does to it.
   const std::uint8_t operation = data[0] % 16, kind = data[1], state = data[2];
   if (operation <= static_cast<std::uint8_t>(Operation::kExecute))
     dos.faults[static_cast<Operation>(operation)] = FaultFrom(kind);
-  if (state & 1) dos.addFile(kBatchFile, "old contents", (state & 2) ? dos_attribute::kReadOnly : 0);
+  if (state & 1) dos.AddFile(kBatchFile, "old contents", (state & 2) ? dos_attribute::kReadOnly : 0);
   if (state & 4) dos.freeSpace = kind;
   dos.env = {(state & 8) ? "COMSPEC=C:\\SHELL.EXE" : "PATH=C:\\"};
   const std::uint8_t action = (state >> 4) % 4;
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       testing::RunInMemory(dos, [](Program& program) { RunBuildDriver(program); });
 
   Check(outcome.ended && (outcome.exitStatus == 0 || outcome.exitStatus == 255));
-  Check(dos.openHandles() == 0);
+  Check(dos.OpenHandles() == 0);
   auto after = dos.entries;
   before.erase(kBatchFile);
   after.erase(kBatchFile);
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(found != after.end() && found->second.data == entry.data &&
           found->second.attributes == entry.attributes);
   }
-  if (outcome.exitStatus == 0 && !dos.executed.empty()) Check(dos.find(kBatchFile) == nullptr);
+  if (outcome.exitStatus == 0 && !dos.executed.empty()) Check(dos.Find(kBatchFile) == nullptr);
   if (outcome.exitStatus == 255) {
     const std::string console = testing::WithoutErrorLocation(dos.console);
     Check(console.size() >= 2 && console.compare(console.size() - 2, 2, "\r\n") == 0);

@@ -12,25 +12,25 @@ constexpr std::uint8_t kReportedOnlyOnRequest =
 
 }  // namespace
 
-std::string Dos::commandTail() {
-  std::string tail = commandArguments();
+std::string Dos::CommandTail() {
+  std::string tail = CommandArguments();
   if (tail.size() > kMaxCommandTail) tail.resize(kMaxCommandTail);
   return tail += '\r';
 }
 
-DosResult<std::string> Dos::findFirst(std::string_view pattern, std::uint8_t attributes, FindState& state) {
-  DosResult<std::vector<FoundEntry>> found = findEntries(pattern, attributes);
-  if (!found.status.ok()) return Failed<std::string>(found.status);
+DosResult<std::string> Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindState& state) {
+  DosResult<std::vector<FoundEntry>> found = FindEntries(pattern, attributes);
+  if (!found.status.Ok()) return Failed<std::string>(found.status);
   state.pending.clear();  // last first: find next takes from the back
   for (auto entry = found.value.rbegin(); entry != found.value.rend(); ++entry) {
     if ((entry->attributes & kReportedOnlyOnRequest & ~attributes) == 0)
       state.pending.push_back(std::move(entry->name));
   }
   if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
-  return findNext(state);
+  return FindNext(state);
 }
 
-DosResult<std::string> Dos::findNext(FindState& state) {
+DosResult<std::string> Dos::FindNext(FindState& state) {
   if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
   std::string name = std::move(state.pending.back());
   state.pending.pop_back();

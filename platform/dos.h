@@ -4,9 +4,9 @@
 //
 // A host says only what is native to it. The rules DOS applies whatever
 // the host stand here once, as plain calls over the host's protected ones:
-// the command tail (at most 126 bytes and a CR) over commandArguments(),
+// the command tail (at most 126 bytes and a CR) over CommandArguments(),
 // find first/next (the pending names, and the attributes a search reports)
-// over findEntries(). A host whose own services already apply a rule, as
+// over FindEntries(). A host whose own services already apply a rule, as
 // DOS does, still fits: the rule holds for what it gives, so applying it
 // again changes nothing.
 #pragma once
@@ -66,8 +66,8 @@ struct DosStatus {
   int criticalCode = 0;
   bool criticalOnDisk = false;
 
-  bool ok() const { return error == dos_error::kNone; }
-  bool isSharingOrLockViolation() const {
+  bool Ok() const { return error == dos_error::kNone; }
+  bool IsSharingOrLockViolation() const {
     return extendedError == dos_error::kSharingViolation || extendedError == dos_error::kLockViolation;
   }
 
@@ -113,65 +113,78 @@ class Dos {
 
   // The command tail as DOS leaves it at offset 81h: at most 126 bytes,
   // ended by a CR.
-  std::string commandTail();
-  virtual std::vector<std::string> environment() = 0;
+  std::string CommandTail();
+  // The environment entries, NAME=value each, in the order DOS keeps them.
+  virtual std::vector<std::string> Environment() = 0;
 
   // Drives are numbered from 0 (A).
-  virtual int currentDrive() = 0;
-  virtual DosStatus checkDrive(int drive) = 0;
-  // Without leading or trailing backslash; empty at the root.
-  virtual DosResult<std::string> currentDirectory(int drive) = 0;
+  // Get current drive.
+  virtual int CurrentDrive() = 0;
+  // Get disk free space, for whether the drive exists and is ready.
+  virtual DosStatus CheckDrive(int drive) = 0;
+  // Get current directory: without leading or trailing backslash; empty
+  // at the root.
+  virtual DosResult<std::string> CurrentDirectory(int drive) = 0;
 
   // First match of a DOS path whose last part may hold wildcards; the
   // name is the entry's 8.3 name, upper case, without directory. Hidden,
   // system and directory entries and volume labels are reported only when
   // the attributes ask for them.
-  DosResult<std::string> findFirst(std::string_view pattern, std::uint8_t attributes, FindState& state);
+  DosResult<std::string> FindFirst(std::string_view pattern, std::uint8_t attributes, FindState& state);
   // The next match, or error 18 when none is left.
-  DosResult<std::string> findNext(FindState& state);
+  DosResult<std::string> FindNext(FindState& state);
 
-  virtual DosResult<DosHandle> open(std::string_view path, OpenAccess access) = 0;
-  virtual DosResult<DosHandle> create(std::string_view path) = 0;
-  virtual DosResult<std::size_t> read(DosHandle handle, char* buffer, std::size_t size) = 0;
-  // A write of zero bytes cuts the file at the file pointer, as on DOS.
-  virtual DosResult<std::size_t> write(DosHandle handle, std::string_view bytes) = 0;
-  virtual DosResult<std::uint32_t> seekToEnd(DosHandle handle) = 0;
-  virtual DosStatus close(DosHandle handle) = 0;
-  virtual DosStatus remove(std::string_view path) = 0;
+  // Open file, in compatibility mode.
+  virtual DosResult<DosHandle> Open(std::string_view path, OpenAccess access) = 0;
+  // Create file with normal attributes, emptying one that exists.
+  virtual DosResult<DosHandle> Create(std::string_view path) = 0;
+  // Read from file: the count read, 0 at the end of the file.
+  virtual DosResult<std::size_t> Read(DosHandle handle, char* buffer, std::size_t size) = 0;
+  // Write to file: the count the disk took. A write of zero bytes cuts
+  // the file at the file pointer, as on DOS.
+  virtual DosResult<std::size_t> Write(DosHandle handle, std::string_view bytes) = 0;
+  // Move file pointer to the end: the file's length.
+  virtual DosResult<std::uint32_t> SeekToEnd(DosHandle handle) = 0;
+  // Close file.
+  virtual DosStatus Close(DosHandle handle) = 0;
+  // Delete file.
+  virtual DosStatus Remove(std::string_view path) = 0;
 
-  virtual bool isConsole(StandardHandle handle) = 0;
-  virtual void writeConsole(std::string_view bytes) = 0;
+  // Device information: whether the handle is the console device.
+  virtual bool IsConsole(StandardHandle handle) = 0;
+  // Console output on standard output, bytes unchanged.
+  virtual void WriteConsole(std::string_view bytes) = 0;
   // Throws away keys typed before, waits for one key without echo, and
   // throws away what is left of it (the second code of an extended key).
-  virtual void waitForKey() = 0;
+  virtual void WaitForKey() = 0;
 
   // Load and execute: runs the program with the tail and waits for it.
-  virtual DosStatus execute(std::string_view program, std::string_view commandTail) = 0;
+  virtual DosStatus Execute(std::string_view program, std::string_view commandTail) = 0;
 
   // The bytes the makefile is read through, the host's trade of memory for
   // speed. The reader takes at least its longest line and a read behind it
   // (kMinReadBufferSize, 33,342 bytes), whatever is asked.
-  virtual std::size_t readBufferSize() { return 128 * 1024; }
+  virtual std::size_t ReadBufferSize() { return 128 * 1024; }
 
   // Terminate with return code. A host never comes back from it; the
   // abort keeps that promise even for a host that breaks it.
-  [[noreturn]] void terminate(int exitStatus) {
-    endProcess(exitStatus);
+  [[noreturn]] void Terminate(int exitStatus) {
+    EndProcess(exitStatus);
     std::abort();
   }
 
  protected:
   // What the program was started with after its own name, as the host
   // hands it over.
-  virtual std::string commandArguments() = 0;
+  virtual std::string CommandArguments() = 0;
   // The entries of the pattern's directory whose names match its last
   // part, in the order a search reports them, with their attributes. A
   // host may leave out those the attributes do not ask for, as DOS does;
-  // findFirst leaves them out in any case. No match is an empty list; a
+  // FindFirst leaves them out in any case. No match is an empty list; a
   // failure is one of the search itself.
-  virtual DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern,
+  virtual DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern,
                                                          std::uint8_t attributes) = 0;
-  virtual void endProcess(int exitStatus) = 0;
+  virtual void EndProcess(int exitStatus) = 0;
 };
 
 }  // namespace talvex

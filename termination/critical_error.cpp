@@ -5,7 +5,7 @@
 namespace talvex {
 
 int CriticalErrorCode(const DosStatus& status) {
-  if (status.isSharingOrLockViolation()) return error_code::kPermissionDenied;
+  if (status.IsSharingOrLockViolation()) return error_code::kPermissionDenied;
   switch (status.criticalCode) {
     case critical_error::kWriteProtected:
       return error_code::kPermissionDenied;

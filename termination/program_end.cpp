@@ -15,19 +15,19 @@ constexpr int kFatalExit = 255;
 
 ProgramEnd::ProgramEnd(Dos& dos)
     : dos_(dos),
-      inputIsConsole_(dos.isConsole(StandardHandle::kInput)),
-      outputIsConsole_(dos.isConsole(StandardHandle::kOutput)) {}
+      inputIsConsole_(dos.IsConsole(StandardHandle::kInput)),
+      outputIsConsole_(dos.IsConsole(StandardHandle::kOutput)) {}
 
 void ProgramEnd::EndProgram() {
   CloseOpenFiles();
-  dos_.terminate(kNormalExit);
+  dos_.Terminate(kNormalExit);
 }
 
 void ProgramEnd::RaiseFatalError(int errorCode, CallSite where) {
-  dos_.writeConsole(FatalReport(errorCode, where));
+  dos_.WriteConsole(FatalReport(errorCode, where));
   CloseOpenFiles();
   if (inputIsConsole_ && outputIsConsole_) WaitForKeyPrompt();
-  dos_.terminate(kFatalExit);
+  dos_.Terminate(kFatalExit);
 }
 
 void ProgramEnd::EndOnCriticalError(const DosStatus& status, CallSite where) {
@@ -36,11 +36,11 @@ void ProgramEnd::EndOnCriticalError(const DosStatus& status, CallSite where) {
 
 void ProgramEnd::Check(const DosStatus& status, int errorCode, CallSite where) {
   EndOnCriticalError(status, where);
-  if (!status.ok()) RaiseFatalError(errorCode, where);
+  if (!status.Ok()) RaiseFatalError(errorCode, where);
 }
 
 void ProgramEnd::Check(const DosStatus& status, int (*errorCodeFor)(const DosStatus&), CallSite where) {
-  if (!status.ok()) Check(status, errorCodeFor(status), where);
+  if (!status.Ok()) Check(status, errorCodeFor(status), where);
 }
 
 void ProgramEnd::FileOpened(DosHandle handle) { openFiles_.push_back(handle); }
@@ -50,14 +50,14 @@ void ProgramEnd::FileClosed(DosHandle handle) { std::erase(openFiles_, handle); 
 void ProgramEnd::CloseOpenFiles() {
   // Output files hold no unwritten bytes here: make.bat is closed before
   // the normal end, and a failed write drops what it could not write.
-  for (DosHandle handle : openFiles_) dos_.close(handle);
+  for (DosHandle handle : openFiles_) dos_.Close(handle);
   openFiles_.clear();
 }
 
 void ProgramEnd::WaitForKeyPrompt() {
-  dos_.writeConsole("\r\nPress any key to return to system");
-  dos_.waitForKey();
-  dos_.writeConsole("\r\n");
+  dos_.WriteConsole("\r\nPress any key to return to system");
+  dos_.WaitForKey();
+  dos_.WriteConsole("\r\n");
 }
 
 }  // namespace talvex

@@ -129,7 +129,7 @@ DosStatus MsdosDos::Call(Registers& r) const {
   return StatusOf(r);
 }
 
-std::string MsdosDos::commandArguments() {
+std::string MsdosDos::CommandArguments() {
   std::string arguments;
   for (std::uint16_t at = kTailOffset + 1; at < kTailOffset + 1 + kMaxTailLength; ++at) {
     const char c = static_cast<char>(msdos_calls::PeekByte(psp_, at));
@@ -139,7 +139,7 @@ std::string MsdosDos::commandArguments() {
   return arguments;
 }
 
-std::vector<std::string> MsdosDos::environment() {
+std::vector<std::string> MsdosDos::Environment() {
   const std::uint16_t segment = msdos_calls::PeekWord(psp_, kEnvironmentOffset);
   std::vector<std::string> entries;
   if (segment == 0) return entries;
@@ -152,13 +152,13 @@ std::vector<std::string> MsdosDos::environment() {
   return entries;
 }
 
-int MsdosDos::currentDrive() {
+int MsdosDos::CurrentDrive() {
   Registers r = WithAx(0x1900);
   CallDos(r);
   return r.ax & 0xFF;
 }
 
-DosStatus MsdosDos::checkDrive(int drive) {
+DosStatus MsdosDos::CheckDrive(int drive) {
   if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
   Registers r = WithAx(0x3600);
   r.dx = static_cast<std::uint16_t>(drive + 1);
@@ -169,17 +169,17 @@ DosStatus MsdosDos::checkDrive(int drive) {
   return StatusOf(r);
 }
 
-DosResult<std::string> MsdosDos::currentDirectory(int drive) {
+DosResult<std::string> MsdosDos::CurrentDirectory(int drive) {
   char directory[64];
   Registers r = WithAx(0x4700);
   r.dx = static_cast<std::uint16_t>(drive + 1);
   r.si = Offset(directory);
   const DosStatus status = Call(r);
-  if (!status.ok()) return Failed<std::string>(status);
+  if (!status.Ok()) return Failed<std::string>(status);
   return {status, directory};
 }
 
-DosResult<std::vector<FoundEntry>> MsdosDos::findEntries(std::string_view pattern, std::uint8_t attributes) {
+DosResult<std::vector<FoundEntry>> MsdosDos::FindEntries(std::string_view pattern, std::uint8_t attributes) {
   FindData found;
   Registers dta = WithAx(0x1A00);
   dta.dx = Offset(&found);
@@ -189,7 +189,7 @@ DosResult<std::vector<FoundEntry>> MsdosDos::findEntries(std::string_view patter
   r.cx = attributes;
   r.dx = Offset(path.data());
   DosResult<std::vector<FoundEntry>> entries;
-  for (DosStatus status = Call(r); status.ok(); status = Call(r)) {
+  for (DosStatus status = Call(r); status.Ok(); status = Call(r)) {
     entries.value.push_back({found.name, found.attribute});
     r = WithAx(0x4F00);
   }
@@ -200,76 +200,76 @@ DosResult<std::vector<FoundEntry>> MsdosDos::findEntries(std::string_view patter
   return entries;
 }
 
-DosResult<DosHandle> MsdosDos::open(std::string_view path, OpenAccess access) {
+DosResult<DosHandle> MsdosDos::Open(std::string_view path, OpenAccess access) {
   const std::string name = Asciiz(path);
   Registers r = WithAx(access == OpenAccess::kReadOnly ? 0x3D00 : 0x3D01);
   r.dx = Offset(name.data());
   const DosStatus status = Call(r);
-  if (!status.ok()) return Failed<DosHandle>(status);
+  if (!status.Ok()) return Failed<DosHandle>(status);
   return {status, r.ax};
 }
 
-DosResult<DosHandle> MsdosDos::create(std::string_view path) {
+DosResult<DosHandle> MsdosDos::Create(std::string_view path) {
   const std::string name = Asciiz(path);
   Registers r = WithAx(0x3C00);
   r.dx = Offset(name.data());
   DosStatus status = Call(r);
   // Before 3.0 DOS names no reason: a refused create counts as a full directory.
-  if (!status.ok() && !status.critical && dosMajorVersion_ < 3)
+  if (!status.Ok() && !status.critical && dosMajorVersion_ < 3)
     status = DosStatus::Failure(dos_error::kAccessDenied, dos_error::kCannotMakeEntry);
-  if (!status.ok()) return Failed<DosHandle>(status);
+  if (!status.Ok()) return Failed<DosHandle>(status);
   return {status, r.ax};
 }
 
-DosResult<std::size_t> MsdosDos::read(DosHandle handle, char* buffer, std::size_t size) {
+DosResult<std::size_t> MsdosDos::Read(DosHandle handle, char* buffer, std::size_t size) {
   Registers r = WithAx(0x3F00);
   r.bx = static_cast<std::uint16_t>(handle);
   r.cx = static_cast<std::uint16_t>(std::min(size, kMaxTransfer));
   r.dx = Offset(buffer);
   const DosStatus status = Call(r);
-  if (!status.ok()) return Failed<std::size_t>(status);
+  if (!status.Ok()) return Failed<std::size_t>(status);
   return {status, r.ax};
 }
 
-DosResult<std::size_t> MsdosDos::write(DosHandle handle, std::string_view bytes) {
+DosResult<std::size_t> MsdosDos::Write(DosHandle handle, std::string_view bytes) {
   Registers r = WithAx(0x4000);
   r.bx = static_cast<std::uint16_t>(handle);
   r.cx = static_cast<std::uint16_t>(std::min(bytes.size(), kMaxTransfer));
   r.dx = Offset(bytes.data());
   const DosStatus status = Call(r);
-  if (!status.ok()) return Failed<std::size_t>(status);
+  if (!status.Ok()) return Failed<std::size_t>(status);
   return {status, r.ax};
 }
 
-DosResult<std::uint32_t> MsdosDos::seekToEnd(DosHandle handle) {
+DosResult<std::uint32_t> MsdosDos::SeekToEnd(DosHandle handle) {
   Registers r = WithAx(0x4202);
   r.bx = static_cast<std::uint16_t>(handle);
   const DosStatus status = Call(r);
-  if (!status.ok()) return Failed<std::uint32_t>(status);
+  if (!status.Ok()) return Failed<std::uint32_t>(status);
   return {status, (static_cast<std::uint32_t>(r.dx) << 16) | r.ax};
 }
 
-DosStatus MsdosDos::close(DosHandle handle) {
+DosStatus MsdosDos::Close(DosHandle handle) {
   Registers r = WithAx(0x3E00);
   r.bx = static_cast<std::uint16_t>(handle);
   return Call(r);
 }
 
-DosStatus MsdosDos::remove(std::string_view path) {
+DosStatus MsdosDos::Remove(std::string_view path) {
   const std::string name = Asciiz(path);
   Registers r = WithAx(0x4100);
   r.dx = Offset(name.data());
   return Call(r);
 }
 
-bool MsdosDos::isConsole(StandardHandle handle) {
+bool MsdosDos::IsConsole(StandardHandle handle) {
   Registers r = WithAx(0x4400);
   r.bx = handle == StandardHandle::kInput ? 0 : 1;
   CallDos(r);
   return !r.carry && (r.dx & 0x80) != 0 && (r.dx & 0x03) != 0;
 }
 
-void MsdosDos::writeConsole(std::string_view bytes) {
+void MsdosDos::WriteConsole(std::string_view bytes) {
   for (const char& c : bytes) {
     Registers r;
     if (c == kRead) {
@@ -285,7 +285,7 @@ void MsdosDos::writeConsole(std::string_view bytes) {
   }
 }
 
-void MsdosDos::waitForKey() {
+void MsdosDos::WaitForKey() {
   constexpr std::uint16_t kBiosData = 0x40;
   constexpr std::uint16_t kTimerTicks = 0x6C;
   std::uint16_t last = msdos_calls::PeekWord(kBiosData, kTimerTicks);
@@ -300,7 +300,7 @@ void MsdosDos::waitForKey() {
   CallDos(flush);
 }
 
-DosStatus MsdosDos::execute(std::string_view program, std::string_view commandTail) {
+DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTail) {
   const std::string name = Asciiz(program);
   // A tail holds 126 bytes; its count stands before them and a CR after.
   commandTail = commandTail.substr(0, kMaxTailLength);
@@ -326,7 +326,7 @@ DosStatus MsdosDos::execute(std::string_view program, std::string_view commandTa
   return DosStatus::Success();
 }
 
-void MsdosDos::endProcess(int exitStatus) {
+void MsdosDos::EndProcess(int exitStatus) {
   RestoreSystemState();
   Registers r = WithAx(static_cast<std::uint16_t>(0x4C00 | (exitStatus & 0xFF)));
   CallDos(r);
@@ -338,7 +338,7 @@ std::unique_ptr<Dos> MakeHostDos(int, char**) { return std::make_unique<MsdosDos
 }  // namespace talvex
 
 extern "C" void talvex_end_abnormally() {
-  if (talvex::running != nullptr) talvex::running->terminate(255);
+  if (talvex::running != nullptr) talvex::running->Terminate(255);
   asm volatile("int $0x21" : : "a"(0x4CFF));  // nothing was changed yet
   __builtin_unreachable();
 }

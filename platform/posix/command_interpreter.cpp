@@ -22,7 +22,7 @@ void ReportBadCommand() {
 
 std::string ReadBatchFile(std::string_view batchFile) {
   const HostPath mapped = MapDosPath(batchFile);
-  if (!mapped.status.ok()) return {};
+  if (!mapped.status.Ok()) return {};
   const int fd = ::open(mapped.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   std::string text;
@@ -37,7 +37,7 @@ std::string ReadBatchFile(std::string_view batchFile) {
 // Runs one line's program and waits for it; false when it cannot be run.
 bool RunBatchCommand(const BatchCommand& command) {
   const HostPath program = MapDosPath(command.program);
-  if (!program.status.ok()) return false;
+  if (!program.status.Ok()) return false;
   return RunAndWait(program.path, command.arguments) == 0;
 }
 

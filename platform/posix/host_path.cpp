@@ -124,7 +124,7 @@ HostPath MapDosPath(std::string_view dosPath) {
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     const DosResult<std::string> entry = entryOf(parts[i]);
     struct stat status;
-    if (!entry.status.ok()) {
+    if (!entry.status.Ok()) {
       result.status = entry.status;
       return result;
     }
@@ -142,7 +142,7 @@ HostPath MapDosPath(std::string_view dosPath) {
   }
   result.lastPart = parts.back();
   const DosResult<std::string> entry = entryOf(result.lastPart);
-  if (!entry.status.ok())
+  if (!entry.status.Ok())
     result.status = entry.status;
   else if (entry.value.empty())
     result.status = DosStatus::Failure(dos_error::kFileNotFound);
@@ -180,7 +180,7 @@ DosResult<std::vector<FoundEntry>> FindMatches(const std::string& directory, std
     // Without wildcards the search is a lookup of one name, which may be
     // the short name of a long one.
     const DosResult<std::string> entry = FindEntry(directory, pattern);
-    if (!entry.status.ok()) {
+    if (!entry.status.Ok()) {
       result.status = entry.status;
       return result;
     }

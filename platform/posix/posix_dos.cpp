@@ -137,21 +137,21 @@ PosixDos::PosixDos(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-std::string PosixDos::commandArguments() { return arguments_; }
+std::string PosixDos::CommandArguments() { return arguments_; }
 
-std::vector<std::string> PosixDos::environment() {
+std::vector<std::string> PosixDos::Environment() {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
   return entries;
 }
 
-int PosixDos::currentDrive() { return kRootDrive; }
+int PosixDos::CurrentDrive() { return kRootDrive; }
 
-DosStatus PosixDos::checkDrive(int drive) {
+DosStatus PosixDos::CheckDrive(int drive) {
   return drive == kRootDrive ? DosStatus::Success() : DosStatus::Failure(dos_error::kInvalidDrive);
 }
 
-DosResult<std::string> PosixDos::currentDirectory(int drive) {
+DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
   if (drive != kRootDrive) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   char* workingDirectory = getcwd(nullptr, 0);
   if (workingDirectory == nullptr) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
@@ -166,24 +166,24 @@ DosResult<std::string> PosixDos::currentDirectory(int drive) {
   return {DosStatus::Success(), directory};
 }
 
-DosResult<std::vector<FoundEntry>> PosixDos::findEntries(std::string_view pattern, std::uint8_t) {
+DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view pattern, std::uint8_t) {
   const HostPath mapped = MapDosPath(pattern);
-  if (!mapped.status.ok() && mapped.status.error != dos_error::kFileNotFound)
+  if (!mapped.status.Ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);
   return FindMatches(mapped.directory, mapped.lastPart);
 }
 
-DosResult<DosHandle> PosixDos::open(std::string_view path, OpenAccess access) {
+DosResult<DosHandle> PosixDos::Open(std::string_view path, OpenAccess access) {
   const HostPath mapped = MapDosPath(path);
-  if (!mapped.status.ok()) return Failed<DosHandle>(mapped.status);
+  if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
   return OpenEntry(mapped.path, access == OpenAccess::kReadOnly ? O_RDONLY : O_WRONLY);
 }
 
-DosResult<DosHandle> PosixDos::create(std::string_view path) {
+DosResult<DosHandle> PosixDos::Create(std::string_view path) {
   const HostPath mapped = MapDosPath(path);
-  if (mapped.status.ok()) {
+  if (mapped.status.Ok()) {
     const DosResult<DosHandle> opened = OpenEntry(mapped.path, O_WRONLY);
-    if (opened.status.ok() && ftruncate(opened.value, 0) != 0) {
+    if (opened.status.Ok() && ftruncate(opened.value, 0) != 0) {
       const DosStatus status = DosStatusFromErrno(errno);
       ::close(opened.value);
       return Failed<DosHandle>(status);
@@ -201,7 +201,7 @@ DosResult<DosHandle> PosixDos::create(std::string_view path) {
   return {DosStatus::Success(), fd};
 }
 
-DosResult<std::size_t> PosixDos::read(DosHandle handle, char* buffer, std::size_t size) {
+DosResult<std::size_t> PosixDos::Read(DosHandle handle, char* buffer, std::size_t size) {
   ssize_t count;
   while ((count = ::read(handle, buffer, size)) < 0 && errno == EINTR) {
   }
@@ -209,7 +209,7 @@ DosResult<std::size_t> PosixDos::read(DosHandle handle, char* buffer, std::size_
   return {DosStatus::Success(), static_cast<std::size_t>(count)};
 }
 
-DosResult<std::size_t> PosixDos::write(DosHandle handle, std::string_view bytes) {
+DosResult<std::size_t> PosixDos::Write(DosHandle handle, std::string_view bytes) {
   if (bytes.empty()) {
     const off_t position = lseek(handle, 0, SEEK_CUR);
     if (position < 0 || ftruncate(handle, position) != 0)
@@ -231,30 +231,30 @@ DosResult<std::size_t> PosixDos::write(DosHandle handle, std::string_view bytes)
   return {DosStatus::Success(), written};
 }
 
-DosResult<std::uint32_t> PosixDos::seekToEnd(DosHandle handle) {
+DosResult<std::uint32_t> PosixDos::SeekToEnd(DosHandle handle) {
   const off_t position = lseek(handle, 0, SEEK_END);
   if (position < 0) return Failed<std::uint32_t>(DosStatusFromErrno(errno));
   return {DosStatus::Success(), static_cast<std::uint32_t>(position)};
 }
 
-DosStatus PosixDos::close(DosHandle handle) {
+DosStatus PosixDos::Close(DosHandle handle) {
   return ::close(handle) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
-DosStatus PosixDos::remove(std::string_view path) {
+DosStatus PosixDos::Remove(std::string_view path) {
   const HostPath mapped = MapDosPath(path);
-  if (!mapped.status.ok()) return mapped.status;
+  if (!mapped.status.Ok()) return mapped.status;
   struct stat status;
   if (lstat(mapped.path.c_str(), &status) != 0) return DosStatusFromErrno(errno);
   if (!S_ISREG(status.st_mode) || IsReadOnly(status)) return DosStatus::Failure(dos_error::kAccessDenied);
   return unlink(mapped.path.c_str()) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
-bool PosixDos::isConsole(StandardHandle handle) {
+bool PosixDos::IsConsole(StandardHandle handle) {
   return isatty(handle == StandardHandle::kInput ? STDIN_FILENO : STDOUT_FILENO) == 1;
 }
 
-void PosixDos::writeConsole(std::string_view bytes) {
+void PosixDos::WriteConsole(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
@@ -263,18 +263,18 @@ void PosixDos::writeConsole(std::string_view bytes) {
   }
 }
 
-void PosixDos::waitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
+void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
-DosStatus PosixDos::execute(std::string_view program, std::string_view commandTail) {
+DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
   const HostPath mapped = MapDosPath(program);
-  if (!mapped.status.ok()) {
+  if (!mapped.status.Ok()) {
     if (NamesRootCommandCom(program)) return InterpretAndWait(commandTail, childDefaults_);
     return mapped.status;
   }
   return SpawnAndWait(mapped.path, SplitCommandArguments(commandTail), childDefaults_);
 }
 
-void PosixDos::endProcess(int exitStatus) { std::exit(exitStatus); }
+void PosixDos::EndProcess(int exitStatus) { std::exit(exitStatus); }
 
 std::unique_ptr<Dos> MakeHostDos(int argc, char** argv) { return std::make_unique<PosixDos>(argc, argv); }
 

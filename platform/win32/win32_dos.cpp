@@ -1,6 +1,8 @@
 #include "platform/win32/win32_dos.h"
 
 #include <windows.h>
+// The seam has a method of this name; the API call is not used here.
+#undef WriteConsole
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,7 +50,7 @@ BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == 
 
 Win32Dos::Win32Dos() = default;
 
-std::string Win32Dos::commandArguments() {
+std::string Win32Dos::CommandArguments() {
   // The raw command line after the program's own name, which ends at a
   // blank or tab outside quotes, as Windows reads its first argument.
   const char* line = GetCommandLineA();
@@ -57,7 +59,7 @@ std::string Win32Dos::commandArguments() {
   return line;
 }
 
-std::vector<std::string> Win32Dos::environment() {
+std::vector<std::string> Win32Dos::Environment() {
   // Names in upper case, as DOS keeps them; Windows' own "=C:" entries are
   // no variables.
   std::vector<std::string> entries;
@@ -72,14 +74,14 @@ std::vector<std::string> Win32Dos::environment() {
   return entries;
 }
 
-int Win32Dos::currentDrive() {
+int Win32Dos::CurrentDrive() {
   char directory[MAX_PATH];
   const DWORD length = GetCurrentDirectoryA(MAX_PATH, directory);
   if (length >= 2 && directory[1] == ':') return UpperAscii(directory[0]) - 'A';
   return 'C' - 'A';  // a network directory has no drive
 }
 
-DosStatus Win32Dos::checkDrive(int drive) {
+DosStatus Win32Dos::CheckDrive(int drive) {
   if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
   const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
   const UINT type = GetDriveTypeA(root);
@@ -89,7 +91,7 @@ DosStatus Win32Dos::checkDrive(int drive) {
   return DosStatus::Success();
 }
 
-DosResult<std::string> Win32Dos::currentDirectory(int drive) {
+DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
   if (drive < 0 || drive >= 26) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   const char driveOnly[] = {static_cast<char>('A' + drive), ':', '\0'};
   char full[MAX_PATH];
@@ -104,7 +106,7 @@ DosResult<std::string> Win32Dos::currentDirectory(int drive) {
   return {DosStatus::Success(), directory};
 }
 
-DosResult<std::vector<FoundEntry>> Win32Dos::findEntries(std::string_view pattern, std::uint8_t) {
+DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view pattern, std::uint8_t) {
   const std::size_t split = pattern.find_last_of("\\/:") + 1;
   const std::string directory(pattern.substr(0, split));
   const std::string_view namePattern = pattern.substr(split);
@@ -144,7 +146,7 @@ void* Win32Dos::Native(DosHandle handle) const {
   return slot < handles_.size() ? handles_[slot] : INVALID_HANDLE_VALUE;
 }
 
-DosResult<DosHandle> Win32Dos::open(std::string_view path, OpenAccess access) {
+DosResult<DosHandle> Win32Dos::Open(std::string_view path, OpenAccess access) {
   // Shared as DOS compatibility mode shares: readers alongside, one writer.
   const bool reading = access == OpenAccess::kReadOnly;
   if (!reading && IsReadOnlyFile(std::string(path)))
@@ -161,12 +163,12 @@ DosResult<DosHandle> Win32Dos::open(std::string_view path, OpenAccess access) {
   return Adopt(file);
 }
 
-DosResult<DosHandle> Win32Dos::create(std::string_view path) {
-  const DosResult<DosHandle> existing = open(path, OpenAccess::kWriteOnly);
-  if (existing.status.ok()) {
+DosResult<DosHandle> Win32Dos::Create(std::string_view path) {
+  const DosResult<DosHandle> existing = Open(path, OpenAccess::kWriteOnly);
+  if (existing.status.Ok()) {
     if (!SetEndOfFile(Native(existing.value))) {
       const DosStatus status = LastError();
-      close(existing.value);
+      Close(existing.value);
       return Failed<DosHandle>(status);
     }
     return existing;
@@ -179,14 +181,14 @@ DosResult<DosHandle> Win32Dos::create(std::string_view path) {
   return Adopt(file);
 }
 
-DosResult<std::size_t> Win32Dos::read(DosHandle handle, char* buffer, std::size_t size) {
+DosResult<std::size_t> Win32Dos::Read(DosHandle handle, char* buffer, std::size_t size) {
   DWORD count = 0;
   if (!ReadFile(Native(handle), buffer, static_cast<DWORD>(size), &count, nullptr))
     return Failed<std::size_t>(LastError());
   return {DosStatus::Success(), count};
 }
 
-DosResult<std::size_t> Win32Dos::write(DosHandle handle, std::string_view bytes) {
+DosResult<std::size_t> Win32Dos::Write(DosHandle handle, std::string_view bytes) {
   if (bytes.empty()) {
     if (!SetEndOfFile(Native(handle))) return Failed<std::size_t>(LastError());
     return {DosStatus::Success(), 0};
@@ -201,14 +203,14 @@ DosResult<std::size_t> Win32Dos::write(DosHandle handle, std::string_view bytes)
   return {DosStatus::Success(), count};
 }
 
-DosResult<std::uint32_t> Win32Dos::seekToEnd(DosHandle handle) {
+DosResult<std::uint32_t> Win32Dos::SeekToEnd(DosHandle handle) {
   LARGE_INTEGER position;
   if (!SetFilePointerEx(Native(handle), LARGE_INTEGER{}, &position, FILE_END))
     return Failed<std::uint32_t>(LastError());
   return {DosStatus::Success(), static_cast<std::uint32_t>(position.QuadPart)};
 }
 
-DosStatus Win32Dos::close(DosHandle handle) {
+DosStatus Win32Dos::Close(DosHandle handle) {
   const std::size_t slot = static_cast<std::size_t>(handle - kFirstHandle);
   if (slot >= handles_.size() || handles_[slot] == nullptr)
     return DosStatus::Failure(dos_error::kInvalidHandle);
@@ -217,7 +219,7 @@ DosStatus Win32Dos::close(DosHandle handle) {
   return closed ? DosStatus::Success() : LastError();
 }
 
-DosStatus Win32Dos::remove(std::string_view path) {
+DosStatus Win32Dos::Remove(std::string_view path) {
   const DWORD attributes = GetFileAttributesA(std::string(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
     return DosStatus::Failure(dos_error::kAccessDenied);
@@ -225,14 +227,14 @@ DosStatus Win32Dos::remove(std::string_view path) {
   return DeleteFileA(std::string(path).c_str()) ? DosStatus::Success() : LastError();
 }
 
-bool Win32Dos::isConsole(StandardHandle handle) {
+bool Win32Dos::IsConsole(StandardHandle handle) {
   // GetFileType alone takes NUL for a console.
   DWORD mode;
   return GetConsoleMode(GetStdHandle(handle == StandardHandle::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE),
                         &mode) != 0;
 }
 
-void Win32Dos::writeConsole(std::string_view bytes) {
+void Win32Dos::WriteConsole(std::string_view bytes) {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   while (!bytes.empty()) {
     DWORD count = 0;
@@ -242,9 +244,9 @@ void Win32Dos::writeConsole(std::string_view bytes) {
   }
 }
 
-void Win32Dos::waitForKey() { WaitForKeyOnConsole(); }
+void Win32Dos::WaitForKey() { WaitForKeyOnConsole(); }
 
-DosStatus Win32Dos::execute(std::string_view program, std::string_view commandTail) {
+DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTail) {
   const std::string application(program);
   std::string commandLine = "\"" + application + "\" " + std::string(commandTail);
   STARTUPINFOA startup{};
@@ -267,7 +269,7 @@ DosStatus Win32Dos::execute(std::string_view program, std::string_view commandTa
   return status;
 }
 
-void Win32Dos::endProcess(int exitStatus) { std::exit(exitStatus); }
+void Win32Dos::EndProcess(int exitStatus) { std::exit(exitStatus); }
 
 // The tail comes from the raw command line, not from argv.
 std::unique_ptr<Dos> MakeHostDos(int, char**) { return std::make_unique<Win32Dos>(); }

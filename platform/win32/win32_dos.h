@@ -12,26 +12,26 @@ class Win32Dos : public Dos {
  public:
   Win32Dos();
 
-  std::vector<std::string> environment() override;
-  int currentDrive() override;
-  DosStatus checkDrive(int drive) override;
-  DosResult<std::string> currentDirectory(int drive) override;
-  DosResult<DosHandle> open(std::string_view path, OpenAccess access) override;
-  DosResult<DosHandle> create(std::string_view path) override;
-  DosResult<std::size_t> read(DosHandle handle, char* buffer, std::size_t size) override;
-  DosResult<std::size_t> write(DosHandle handle, std::string_view bytes) override;
-  DosResult<std::uint32_t> seekToEnd(DosHandle handle) override;
-  DosStatus close(DosHandle handle) override;
-  DosStatus remove(std::string_view path) override;
-  bool isConsole(StandardHandle handle) override;
-  void writeConsole(std::string_view bytes) override;
-  void waitForKey() override;
-  DosStatus execute(std::string_view program, std::string_view commandTail) override;
+  std::vector<std::string> Environment() override;
+  int CurrentDrive() override;
+  DosStatus CheckDrive(int drive) override;
+  DosResult<std::string> CurrentDirectory(int drive) override;
+  DosResult<DosHandle> Open(std::string_view path, OpenAccess access) override;
+  DosResult<DosHandle> Create(std::string_view path) override;
+  DosResult<std::size_t> Read(DosHandle handle, char* buffer, std::size_t size) override;
+  DosResult<std::size_t> Write(DosHandle handle, std::string_view bytes) override;
+  DosResult<std::uint32_t> SeekToEnd(DosHandle handle) override;
+  DosStatus Close(DosHandle handle) override;
+  DosStatus Remove(std::string_view path) override;
+  bool IsConsole(StandardHandle handle) override;
+  void WriteConsole(std::string_view bytes) override;
+  void WaitForKey() override;
+  DosStatus Execute(std::string_view program, std::string_view commandTail) override;
 
  protected:
-  std::string commandArguments() override;
-  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern, std::uint8_t attributes) override;
-  void endProcess(int exitStatus) override;
+  std::string CommandArguments() override;
+  DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern, std::uint8_t attributes) override;
+  void EndProcess(int exitStatus) override;
 
  private:
   DosResult<DosHandle> Adopt(void* handle);

@@ -71,7 +71,7 @@ TEST_F(HostPathTest, PartsMatchIgnoringCaseOrByWineShortName) {
   };
   for (const auto& [dosName, hostName] : cases) {
     const HostPath mapped = MapDosPath(Dos(dosName));
-    EXPECT_TRUE(mapped.status.ok()) << dosName;
+    EXPECT_TRUE(mapped.status.Ok()) << dosName;
     EXPECT_EQ(mapped.path, (root_ / hostName).string()) << dosName;
   }
   EXPECT_EQ(MapDosPath(Dos("PROJ~AHP.MAK")).status.error, dos_error::kFileNotFound);  // 8.3 has no other name
@@ -94,23 +94,23 @@ TEST_F(HostPathTest, SearchesSeeOrdinaryShortNamesOnly) {
   fs::create_directory(root_ / "dir.mak");
   FindState state;
   std::vector<std::string> found;
-  for (DosResult<std::string> r = dos_.findFirst(Dos("*.MAK"), 0, state); r.status.ok();
-       r = dos_.findNext(state))
+  for (DosResult<std::string> r = dos_.FindFirst(Dos("*.MAK"), 0, state); r.status.Ok();
+       r = dos_.FindNext(state))
     found.push_back(r.value);
   EXPECT_EQ(found, (std::vector<std::string>{"A.MAK", "ARCHIVE.MAK", "READONLY.MAK"}));
-  EXPECT_FALSE(dos_.findFirst(Dos("NONE.*"), 0, state).status.ok());
+  EXPECT_FALSE(dos_.FindFirst(Dos("NONE.*"), 0, state).status.Ok());
 }
 
 TEST_F(HostPathTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
-  EXPECT_EQ(dos_.currentDrive(), 25);
-  EXPECT_TRUE(dos_.checkDrive(25).ok());
-  EXPECT_EQ(dos_.checkDrive(2).error, dos_error::kInvalidDrive);
+  EXPECT_EQ(dos_.CurrentDrive(), 25);
+  EXPECT_TRUE(dos_.CheckDrive(25).Ok());
+  EXPECT_EQ(dos_.CheckDrive(2).error, dos_error::kInvalidDrive);
   std::string expected = root_.string().substr(1);
   std::replace(expected.begin(), expected.end(), '/', '\\');
-  EXPECT_EQ(dos_.currentDirectory(25).value, expected);
+  EXPECT_EQ(dos_.CurrentDirectory(25).value, expected);
   fs::current_path("/");
-  EXPECT_EQ(dos_.currentDirectory(25).value, "");
-  EXPECT_FALSE(dos_.currentDirectory(2).status.ok());
+  EXPECT_EQ(dos_.CurrentDirectory(25).value, "");
+  EXPECT_FALSE(dos_.CurrentDirectory(2).status.Ok());
 }
 
 TEST_F(HostPathTest, OneDosNameIsTheFirstMatchInByteOrder) {
@@ -120,13 +120,13 @@ TEST_F(HostPathTest, OneDosNameIsTheFirstMatchInByteOrder) {
   for (const char* dosName : {"MAKE.BAT", "make.bat", "Make.bat"})
     EXPECT_EQ(MapDosPath(Dos(dosName)).path, (root_ / "MAKE.BAT").string()) << dosName;
   FindState state;
-  EXPECT_EQ(dos_.findFirst(Dos("make.bat"), 0, state).value, "MAKE.BAT");
-  EXPECT_EQ(dos_.findNext(state).status.error, dos_error::kNoMoreFiles);
-  const DosResult<DosHandle> created = dos_.create(Dos("make.bat"));
-  ASSERT_TRUE(created.status.ok());
-  dos_.write(created.value, "new");
-  dos_.close(created.value);
-  EXPECT_TRUE(dos_.remove(Dos("make.bat")).ok());
+  EXPECT_EQ(dos_.FindFirst(Dos("make.bat"), 0, state).value, "MAKE.BAT");
+  EXPECT_EQ(dos_.FindNext(state).status.error, dos_error::kNoMoreFiles);
+  const DosResult<DosHandle> created = dos_.Create(Dos("make.bat"));
+  ASSERT_TRUE(created.status.Ok());
+  dos_.Write(created.value, "new");
+  dos_.Close(created.value);
+  EXPECT_TRUE(dos_.Remove(Dos("make.bat")).Ok());
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(root_)) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
@@ -144,9 +144,9 @@ TEST_F(HostPathTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
   for (const auto& [kind, make] : testing::NotPlainFiles(outside)) {
     const fs::path batch = root_ / "here" / "make.bat";
     make(batch);
-    EXPECT_EQ(dos_.open("make.bat", OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied) << kind;
-    EXPECT_EQ(dos_.create("make.bat").status.error, dos_error::kAccessDenied) << kind;
-    EXPECT_EQ(dos_.remove("make.bat").error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos_.Open("make.bat", OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos_.Create("make.bat").status.error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos_.Remove("make.bat").error, dos_error::kAccessDenied) << kind;
     EXPECT_TRUE(fs::is_symlink(batch) || fs::exists(batch)) << kind;
     fs::remove(batch);
   }
@@ -161,7 +161,7 @@ TEST_F(HostPathTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
   fs::current_path(inner);
   std::string root = root_.string().substr(1);
   std::replace(root.begin(), root.end(), '/', '\\');
-  const std::string shown = dos_.currentDirectory(25).value;
+  const std::string shown = dos_.CurrentDirectory(25).value;
   EXPECT_EQ(shown, root + "\\MY_P~A20\\X_Y~~XF3\\Plain");
   EXPECT_EQ(MapDosPath("Z:\\" + shown).path, inner.string());
 }
@@ -170,49 +170,49 @@ TEST_F(HostPathTest, ReadOnlyHoldsForEveryUser) {
   Touch("ro.bat");
   fs::permissions(root_ / "ro.bat", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  EXPECT_EQ(dos_.open(Dos("RO.BAT"), OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied);
-  EXPECT_EQ(dos_.create(Dos("RO.BAT")).status.error, dos_error::kAccessDenied);
-  EXPECT_EQ(dos_.remove(Dos("RO.BAT")).error, dos_error::kAccessDenied);
-  const DosResult<DosHandle> reading = dos_.open(Dos("RO.BAT"), OpenAccess::kReadOnly);
-  EXPECT_TRUE(reading.status.ok());
-  dos_.close(reading.value);
+  EXPECT_EQ(dos_.Open(Dos("RO.BAT"), OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos_.Create(Dos("RO.BAT")).status.error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos_.Remove(Dos("RO.BAT")).error, dos_error::kAccessDenied);
+  const DosResult<DosHandle> reading = dos_.Open(Dos("RO.BAT"), OpenAccess::kReadOnly);
+  EXPECT_TRUE(reading.status.Ok());
+  dos_.Close(reading.value);
 }
 
 TEST_F(HostPathTest, CreatedNamesAreLowerCaseAndZeroWriteCuts) {
-  const DosResult<DosHandle> created = dos_.create(Dos("MAKE.BAT"));
-  ASSERT_TRUE(created.status.ok());
-  EXPECT_EQ(dos_.write(created.value, "0123456789").value, 10u);
-  dos_.close(created.value);
+  const DosResult<DosHandle> created = dos_.Create(Dos("MAKE.BAT"));
+  ASSERT_TRUE(created.status.Ok());
+  EXPECT_EQ(dos_.Write(created.value, "0123456789").value, 10u);
+  dos_.Close(created.value);
   EXPECT_TRUE(fs::exists(root_ / "make.bat"));
-  const DosResult<DosHandle> opened = dos_.open(Dos("MAKE.BAT"), OpenAccess::kWriteOnly);
-  EXPECT_TRUE(dos_.write(opened.value, "").status.ok());
-  EXPECT_EQ(dos_.write(opened.value, "ab").value, 2u);
-  dos_.close(opened.value);
+  const DosResult<DosHandle> opened = dos_.Open(Dos("MAKE.BAT"), OpenAccess::kWriteOnly);
+  EXPECT_TRUE(dos_.Write(opened.value, "").status.Ok());
+  EXPECT_EQ(dos_.Write(opened.value, "ab").value, 2u);
+  dos_.Close(opened.value);
   EXPECT_EQ(fs::file_size(root_ / "make.bat"), 2u);
-  EXPECT_TRUE(dos_.remove(Dos("make.bat")).ok());
+  EXPECT_TRUE(dos_.Remove(Dos("make.bat")).Ok());
   EXPECT_FALSE(fs::exists(root_ / "make.bat"));
 }
 
 TEST_F(HostPathTest, DirectoriesAreNotFiles) {
   fs::create_directory(root_ / "make.bat");
-  EXPECT_EQ(dos_.open(Dos("MAKE.BAT"), OpenAccess::kReadOnly).status.error, dos_error::kAccessDenied);
-  EXPECT_EQ(dos_.create(Dos("MAKE.BAT")).status.error, dos_error::kAccessDenied);
-  EXPECT_EQ(dos_.remove(Dos("MAKE.BAT")).error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos_.Open(Dos("MAKE.BAT"), OpenAccess::kReadOnly).status.error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos_.Create(Dos("MAKE.BAT")).status.error, dos_error::kAccessDenied);
+  EXPECT_EQ(dos_.Remove(Dos("MAKE.BAT")).error, dos_error::kAccessDenied);
 }
 
 TEST_F(HostPathTest, NoFreeDescriptorIsTooManyOpenFiles) {
   Touch("a.mak");
-  dos_.close(
-      dos_.open(Dos("A.MAK"), OpenAccess::kReadOnly).value);  // the sanitizers' first look needs a descriptor
+  dos_.Close(
+      dos_.Open(Dos("A.MAK"), OpenAccess::kReadOnly).value);  // the sanitizers' first look needs a descriptor
   rlimit saved;
   getrlimit(RLIMIT_NOFILE, &saved);
   const int lowestFree = dup(0);
   close(lowestFree);
   const rlimit none{static_cast<rlim_t>(lowestFree), saved.rlim_max};
   setrlimit(RLIMIT_NOFILE, &none);
-  const DosResult<DosHandle> opened = dos_.open(Dos("A.MAK"), OpenAccess::kReadOnly);
+  const DosResult<DosHandle> opened = dos_.Open(Dos("A.MAK"), OpenAccess::kReadOnly);
   FindState state;
-  const DosResult<std::string> found = dos_.findFirst(Dos("a.mak"), 0, state);
+  const DosResult<std::string> found = dos_.FindFirst(Dos("a.mak"), 0, state);
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(opened.status.error, dos_error::kTooManyOpenFiles);
   EXPECT_EQ(found.status.error, dos_error::kTooManyOpenFiles);

@@ -43,9 +43,9 @@ class MemoryDos : public Dos {
   MemoryDos();
 
   // Paths in any case, "\" or "/"; directories are made as needed.
-  void addFile(const std::string& path, const std::string& data, std::uint8_t attributes = 0);
-  void addDirectory(const std::string& path);
-  const Entry* find(const std::string& path) const;
+  void AddFile(const std::string& path, const std::string& data, std::uint8_t attributes = 0);
+  void AddDirectory(const std::string& path);
+  const Entry* Find(const std::string& path) const;
 
   std::string arguments;  // what the program was started with after its name
   std::vector<std::string> env;
@@ -67,40 +67,40 @@ class MemoryDos : public Dos {
   int keyWaits = 0;
   std::vector<std::string> executed;    // "program|tail"
   std::vector<std::size_t> readsAsked;  // the size of each read
-  std::size_t openHandles() const { return handles_.size(); }
+  std::size_t OpenHandles() const { return handles_.size(); }
 
-  std::vector<std::string> environment() override { return env; }
-  int currentDrive() override { return drive; }
-  DosStatus checkDrive(int number) override;
-  DosResult<std::string> currentDirectory(int number) override;
-  DosResult<DosHandle> open(std::string_view path, OpenAccess access) override;
-  DosResult<DosHandle> create(std::string_view path) override;
-  DosResult<std::size_t> read(DosHandle handle, char* buffer, std::size_t size) override;
-  DosResult<std::size_t> write(DosHandle handle, std::string_view bytes) override;
-  DosResult<std::uint32_t> seekToEnd(DosHandle handle) override;
-  DosStatus close(DosHandle handle) override;
-  DosStatus remove(std::string_view path) override;
-  bool isConsole(StandardHandle handle) override {
+  std::vector<std::string> Environment() override { return env; }
+  int CurrentDrive() override { return drive; }
+  DosStatus CheckDrive(int number) override;
+  DosResult<std::string> CurrentDirectory(int number) override;
+  DosResult<DosHandle> Open(std::string_view path, OpenAccess access) override;
+  DosResult<DosHandle> Create(std::string_view path) override;
+  DosResult<std::size_t> Read(DosHandle handle, char* buffer, std::size_t size) override;
+  DosResult<std::size_t> Write(DosHandle handle, std::string_view bytes) override;
+  DosResult<std::uint32_t> SeekToEnd(DosHandle handle) override;
+  DosStatus Close(DosHandle handle) override;
+  DosStatus Remove(std::string_view path) override;
+  bool IsConsole(StandardHandle handle) override {
     return handle == StandardHandle::kInput ? inputIsConsole : outputIsConsole;
   }
-  void writeConsole(std::string_view bytes) override { console += bytes; }
-  void waitForKey() override { ++keyWaits; }
-  DosStatus execute(std::string_view program, std::string_view commandTail) override;
-  std::size_t readBufferSize() override { return readBuffer.value_or(Dos::readBufferSize()); }
+  void WriteConsole(std::string_view bytes) override { console += bytes; }
+  void WaitForKey() override { ++keyWaits; }
+  DosStatus Execute(std::string_view program, std::string_view commandTail) override;
+  std::size_t ReadBufferSize() override { return readBuffer.value_or(Dos::ReadBufferSize()); }
 
  protected:
-  std::string commandArguments() override { return arguments; }
-  DosResult<std::vector<FoundEntry>> findEntries(std::string_view pattern, std::uint8_t attributes) override;
-  void endProcess(int exitStatus) override { throw Terminated{exitStatus}; }
+  std::string CommandArguments() override { return arguments; }
+  DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern, std::uint8_t attributes) override;
+  void EndProcess(int exitStatus) override { throw Terminated{exitStatus}; }
 
  private:
   struct Handle {
     std::string path;
     std::size_t position = 0;
   };
-  std::optional<DosStatus> injectedFault(Operation operation) const;
-  DosStatus parentMissing(const std::string& path) const;
-  DosResult<DosHandle> newHandle(const std::string& path);
+  std::optional<DosStatus> InjectedFault(Operation operation) const;
+  DosStatus ParentMissing(const std::string& path) const;
+  DosResult<DosHandle> NewHandle(const std::string& path);
 
   std::map<DosHandle, Handle> handles_;
   DosHandle nextHandle_ = 5;

@@ -13,7 +13,7 @@ namespace {
 // calls the new handler when it finds none.
 class NoMemoryDos : public MemoryDos {
  protected:
-  std::string commandArguments() override {
+  std::string CommandArguments() override {
     std::get_new_handler()();
     return arguments;
   }

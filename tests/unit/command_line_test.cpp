@@ -58,7 +58,7 @@ TEST_F(StartUpChecksTest, MissingFileShowsTheNameAsRead) {
 
 TEST_F(StartUpChecksTest, FoundFileGivesTheStartingSettings) {
   dos.directories[2] = "WORK";
-  dos.addFile("C:\\WORK\\PROJ.MAK", "");
+  dos.AddFile("C:\\WORK\\PROJ.MAK", "");
   dos.arguments = "proj.mak  ";
   EXPECT_FALSE(Check().ended);
   EXPECT_EQ(makefileName, "PROJ.MAK  ");
@@ -70,7 +70,7 @@ TEST_F(StartUpChecksTest, FoundFileGivesTheStartingSettings) {
 }
 
 TEST_F(StartUpChecksTest, SearchWithoutAFreeHandleIsTooManyFiles) {
-  dos.addFile("C:\\PROJ.MAK", "");
+  dos.AddFile("C:\\PROJ.MAK", "");
   dos.faults[Operation::kFind] = DosStatus::Failure(dos_error::kTooManyOpenFiles);
   dos.arguments = "proj.mak";
   const RunOutcome outcome = Check();

@@ -69,9 +69,9 @@ class RunCompileCommandTest : public ::testing::Test {
  protected:
   RunCompileCommandTest() {
     dos.directories[2] = "PROJ";
-    dos.addDirectory("C:\\PROJ");
+    dos.AddDirectory("C:\\PROJ");
     dos.runner = [this](std::string_view, std::string_view) {
-      const MemoryDos::Entry* batch = dos.find("C:\\PROJ\\MAKE.BAT");
+      const MemoryDos::Entry* batch = dos.Find("C:\\PROJ\\MAKE.BAT");
       batchSeenByShell = batch == nullptr ? "<none>" : batch->data;
       return DosStatus::Success();
     };
@@ -93,8 +93,8 @@ TEST_F(RunCompileCommandTest, WritesRunsAndDeletesMakeBat) {
   EXPECT_EQ(dos.console, kBanner);
   EXPECT_EQ(batchSeenByShell, "C:\\PROJ\\RC  -L\"C:\\PROJ\" -I\"C:\\PROJ\" main.src\r\n");
   EXPECT_EQ(dos.executed, std::vector<std::string>{"C:\\DOS\\COMMAND.COM|/C make.bat"});
-  EXPECT_EQ(dos.find("C:\\PROJ\\MAKE.BAT"), nullptr);
-  EXPECT_EQ(dos.openHandles(), 0u);
+  EXPECT_EQ(dos.Find("C:\\PROJ\\MAKE.BAT"), nullptr);
+  EXPECT_EQ(dos.OpenHandles(), 0u);
 }
 
 TEST_F(RunCompileCommandTest, DefaultShellIsCommandComOfTheCurrentDrive) {
@@ -109,11 +109,11 @@ TEST_F(RunCompileCommandTest, NoSourceFileGivesTheMessageOnly) {
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(dos.console, "Error!\r\n No Source File Given\r\n");
   EXPECT_TRUE(dos.executed.empty());
-  EXPECT_EQ(dos.find("C:\\PROJ\\MAKE.BAT"), nullptr);
+  EXPECT_EQ(dos.Find("C:\\PROJ\\MAKE.BAT"), nullptr);
 }
 
 TEST_F(RunCompileCommandTest, ExistingLongerMakeBatIsCutToTheNewLine) {
-  dos.addFile("C:\\PROJ\\MAKE.BAT", std::string(1000, 'o'));
+  dos.AddFile("C:\\PROJ\\MAKE.BAT", std::string(1000, 'o'));
   Run();
   EXPECT_EQ(batchSeenByShell, "C:\\PROJ\\RC  -L\"C:\\PROJ\" -I\"C:\\PROJ\" main.src\r\n");
 }
@@ -130,9 +130,9 @@ TEST_F(RunCompileCommandTest, FullDiskLeavesWhatWasWritten) {
   const RunOutcome outcome = Run();
   EXPECT_EQ(outcome.exitStatus, 255);
   EXPECT_EQ(WithoutErrorLocation(dos.console), kBanner + Report("Disk full"));
-  ASSERT_NE(dos.find("C:\\PROJ\\MAKE.BAT"), nullptr);
-  EXPECT_EQ(dos.find("C:\\PROJ\\MAKE.BAT")->data.size(), 700u);
-  EXPECT_EQ(dos.openHandles(), 0u);
+  ASSERT_NE(dos.Find("C:\\PROJ\\MAKE.BAT"), nullptr);
+  EXPECT_EQ(dos.Find("C:\\PROJ\\MAKE.BAT")->data.size(), 700u);
+  EXPECT_EQ(dos.OpenHandles(), 0u);
   EXPECT_TRUE(dos.executed.empty());
 }
 
@@ -147,9 +147,9 @@ TEST_F(RunCompileCommandTest, FailuresEndWithTheirMessage) {
     return [=](MemoryDos& d) { d.faults[operation] = status; };
   };
   const FailureCase cases[] = {
-      {[](MemoryDos& d) { d.addFile("C:\\PROJ\\MAKE.BAT", "old", dos_attribute::kReadOnly); },
+      {[](MemoryDos& d) { d.AddFile("C:\\PROJ\\MAKE.BAT", "old", dos_attribute::kReadOnly); },
        "Path/File access error", true},
-      {[](MemoryDos& d) { d.addDirectory("C:\\PROJ\\MAKE.BAT"); }, "Path/File access error", true},
+      {[](MemoryDos& d) { d.AddDirectory("C:\\PROJ\\MAKE.BAT"); }, "Path/File access error", true},
       {[](MemoryDos& d) { d.heldFiles.insert("C:\\PROJ\\MAKE.BAT"); }, "Permission denied", false},
       {[](MemoryDos& d) { d.handleLimit = 0; }, "Too many files", false},
       {fault(Operation::kCreate, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kCannotMakeEntry)),
@@ -192,15 +192,15 @@ TEST_F(RunCompileCommandTest, FailuresEndWithTheirMessage) {
   for (const FailureCase& c : cases) {
     MemoryDos fresh;
     fresh.directories[2] = "PROJ";
-    fresh.addDirectory("C:\\PROJ");
+    fresh.AddDirectory("C:\\PROJ");
     c.arrange(fresh);
     BuildSettings copy = settings;
     const RunOutcome outcome =
         RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
     EXPECT_EQ(outcome.exitStatus, 255) << c.message;
     EXPECT_EQ(WithoutErrorLocation(fresh.console), kBanner + Report(c.message)) << c.message;
-    EXPECT_EQ(fresh.find("C:\\PROJ\\MAKE.BAT") != nullptr, c.makeBatStays) << c.message;
-    EXPECT_EQ(fresh.openHandles(), 0u) << c.message;
+    EXPECT_EQ(fresh.Find("C:\\PROJ\\MAKE.BAT") != nullptr, c.makeBatStays) << c.message;
+    EXPECT_EQ(fresh.OpenHandles(), 0u) << c.message;
   }
 }
 
@@ -218,7 +218,7 @@ TEST_F(RunCompileCommandTest, EachFailingCallOfMakeBatHasItsOwnLocation) {
   const auto locationOf = [this](const std::function<void(MemoryDos&)>& arrange) {
     MemoryDos fresh;
     fresh.directories[2] = "PROJ";
-    fresh.addFile("C:\\PROJ\\MAKE.BAT", "old");  // nothing created, so the one close is the last
+    fresh.AddFile("C:\\PROJ\\MAKE.BAT", "old");  // nothing created, so the one close is the last
     arrange(fresh);
     BuildSettings copy = settings;
     RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
@@ -236,9 +236,9 @@ TEST_F(RunCompileCommandTest, EachFailingCallOfMakeBatHasItsOwnLocation) {
 }
 
 TEST_F(RunCompileCommandTest, ReadOnlyMakeBatKeepsItsContents) {
-  dos.addFile("C:\\PROJ\\MAKE.BAT", "old contents", dos_attribute::kReadOnly);
+  dos.AddFile("C:\\PROJ\\MAKE.BAT", "old contents", dos_attribute::kReadOnly);
   Run();
-  EXPECT_EQ(dos.find("C:\\PROJ\\MAKE.BAT")->data, "old contents");
+  EXPECT_EQ(dos.Find("C:\\PROJ\\MAKE.BAT")->data, "old contents");
 }
 
 }  // namespace

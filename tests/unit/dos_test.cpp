@@ -18,28 +18,28 @@ TEST(CommandTailTest, IsAtMost126BytesEndedByCarriageReturn) {
   for (const auto& [arguments, tail] : cases) {
     MemoryDos dos;
     dos.arguments = arguments;
-    EXPECT_EQ(dos.commandTail(), tail) << arguments.size();
+    EXPECT_EQ(dos.CommandTail(), tail) << arguments.size();
   }
 }
 
 class FindTest : public ::testing::Test {
  protected:
   FindTest() {
-    dos.addFile("C:\\D\\B.MAK", "");
-    dos.addFile("C:\\D\\A.MAK", "", dos_attribute::kReadOnly | dos_attribute::kArchive);
-    dos.addFile("C:\\D\\HID.MAK", "", dos_attribute::kHidden);
-    dos.addFile("C:\\D\\SYS.MAK", "", dos_attribute::kSystem);
-    dos.addFile("C:\\D\\LABEL.MAK", "", dos_attribute::kVolumeLabel);
-    dos.addDirectory("C:\\D\\SUB.MAK");
-    dos.addFile("C:\\D\\C.TXT", "");
+    dos.AddFile("C:\\D\\B.MAK", "");
+    dos.AddFile("C:\\D\\A.MAK", "", dos_attribute::kReadOnly | dos_attribute::kArchive);
+    dos.AddFile("C:\\D\\HID.MAK", "", dos_attribute::kHidden);
+    dos.AddFile("C:\\D\\SYS.MAK", "", dos_attribute::kSystem);
+    dos.AddFile("C:\\D\\LABEL.MAK", "", dos_attribute::kVolumeLabel);
+    dos.AddDirectory("C:\\D\\SUB.MAK");
+    dos.AddFile("C:\\D\\C.TXT", "");
   }
 
   // Every name find first and next report, then the error that ended them.
   std::vector<std::string> FindAll(std::string_view pattern, std::uint8_t attributes) {
     std::vector<std::string> names;
     FindState state;
-    DosResult<std::string> found = dos.findFirst(pattern, attributes, state);
-    for (; found.status.ok(); found = dos.findNext(state)) names.push_back(found.value);
+    DosResult<std::string> found = dos.FindFirst(pattern, attributes, state);
+    for (; found.status.Ok(); found = dos.FindNext(state)) names.push_back(found.value);
     names.push_back("error " + std::to_string(found.status.error));
     return names;
   }
@@ -60,7 +60,7 @@ TEST_F(FindTest, ReportsHiddenSystemAndDirectoriesOnlyWhenAsked) {
 TEST_F(FindTest, FailureOfTheSearchIsReportedAsItIs) {
   dos.faults[Operation::kFind] = DosStatus::Critical(critical_error::kDriveNotReady, true);
   FindState state;
-  const DosResult<std::string> found = dos.findFirst("C:\\D\\*.MAK", 0, state);
+  const DosResult<std::string> found = dos.FindFirst("C:\\D\\*.MAK", 0, state);
   EXPECT_TRUE(found.status.critical);
   EXPECT_EQ(found.status.criticalCode, critical_error::kDriveNotReady);
 }

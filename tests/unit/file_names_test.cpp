@@ -148,13 +148,13 @@ TEST_F(FileNamesTest, HardwareFaultsEndWithTheirMessage) {
 }
 
 TEST_F(FileNamesTest, FindFirstMatchSeesOrdinaryFilesOnly) {
-  dos.addFile("C:\\WORK\\SRC\\PROJ.MAK", "");
-  dos.addFile("C:\\WORK\\SRC\\HID.MAK", "", dos_attribute::kHidden);
-  dos.addFile("C:\\WORK\\SRC\\SYS.MAK", "", dos_attribute::kSystem);
-  dos.addFile("C:\\WORK\\SRC\\RO.MAK", "", dos_attribute::kReadOnly);
-  dos.addFile("C:\\WORK\\SRC\\ARC.MAK", "", dos_attribute::kArchive);
-  dos.addFile("C:\\WORK\\SRC\\DIR\\X.TXT", "");
-  dos.addDirectory("C:\\WORK\\SRC\\EMPTY");
+  dos.AddFile("C:\\WORK\\SRC\\PROJ.MAK", "");
+  dos.AddFile("C:\\WORK\\SRC\\HID.MAK", "", dos_attribute::kHidden);
+  dos.AddFile("C:\\WORK\\SRC\\SYS.MAK", "", dos_attribute::kSystem);
+  dos.AddFile("C:\\WORK\\SRC\\RO.MAK", "", dos_attribute::kReadOnly);
+  dos.AddFile("C:\\WORK\\SRC\\ARC.MAK", "", dos_attribute::kArchive);
+  dos.AddFile("C:\\WORK\\SRC\\DIR\\X.TXT", "");
+  dos.AddDirectory("C:\\WORK\\SRC\\EMPTY");
   const std::pair<std::string, std::string> cases[] = {
       {"proj.mak", "PROJ.MAK"}, {"hid.mak", ""},        {"sys.mak", ""},
       {"ro.mak", "RO.MAK"},     {"arc.mak", "ARC.MAK"}, {"dir", ""},

@@ -21,7 +21,7 @@ class MakefileReaderTest : public ::testing::TestWithParam<std::size_t> {
   }
 
   RunOutcome Read(const std::string& bytes, const std::string& name = "P.MAK") {
-    dos.addFile("C:\\WORK\\P.MAK", bytes);
+    dos.AddFile("C:\\WORK\\P.MAK", bytes);
     settings = kStartingSettings;
     return RunInMemory(dos, [&](Program& program) { ReadMakefile(program, name, settings); });
   }
@@ -63,7 +63,7 @@ TEST_P(MakefileReaderTest, SplitsLinesAsDosTextFilesDo) {
     const RunOutcome outcome = Read(c.bytes);
     EXPECT_FALSE(outcome.ended) << c.bytes << dos.console;
     EXPECT_EQ(settings.sourceFile, c.sourceFile) << c.bytes;
-    EXPECT_EQ(dos.openHandles(), 0u);
+    EXPECT_EQ(dos.OpenHandles(), 0u);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_P(MakefileReaderTest, LineWithoutEqualsIsReportedWithItsNumber) {
     const RunOutcome outcome = Read(bytes);
     EXPECT_EQ(outcome.exitStatus, 0) << bytes;
     EXPECT_EQ(dos.console, "ERROR! \r\n '=' missing in line " + std::to_string(line) + " \r\n") << bytes;
-    EXPECT_EQ(dos.openHandles(), 0u);
+    EXPECT_EQ(dos.OpenHandles(), 0u);
   }
 }
 
@@ -198,7 +198,7 @@ TEST_P(MakefileReaderTest, LinesReadTheSameAtEveryPlaceInABlock) {
 // and one passed over hold to the same limit.
 TEST_P(MakefileReaderTest, LinesUpTo32766BytesAreReadWhole) {
   const std::string before = "x=" + std::string(1000, 'p') + "\r\n";
-  const std::size_t buffers[] = {dos.readBufferSize(), kMinReadBufferSize};
+  const std::size_t buffers[] = {dos.ReadBufferSize(), kMinReadBufferSize};
   for (const std::string key : {"file=", "x="}) {
     const std::string value(32766 - key.size(), 'v');
     for (const std::size_t buffer : buffers) {
@@ -210,7 +210,7 @@ TEST_P(MakefileReaderTest, LinesUpTo32766BytesAreReadWhole) {
       const RunOutcome outcome = Read(before + key + value + "v\r\nlib=l\r\n");
       EXPECT_EQ(outcome.exitStatus, 255) << key << buffer;
       EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call")) << key << buffer;
-      EXPECT_EQ(dos.openHandles(), 0u);
+      EXPECT_EQ(dos.OpenHandles(), 0u);
     }
   }
 }
@@ -220,7 +220,7 @@ TEST_P(MakefileReaderTest, LinesUpTo32766BytesAreReadWhole) {
 // with a NUL that goes on across the refill. At the default size and the
 // smallest, which a host short of memory takes.
 TEST_P(MakefileReaderTest, LinesAcrossBufferRefills) {
-  for (const std::size_t buffer : {dos.readBufferSize(), kMinReadBufferSize}) {
+  for (const std::size_t buffer : {dos.ReadBufferSize(), kMinReadBufferSize}) {
     dos.readBuffer = buffer;
     dos.readsAsked.clear();
     const std::string filler = "x=" + std::string(30000, 'f') + "\r\n";
@@ -265,7 +265,7 @@ TEST_P(MakefileReaderTest, OpenAndReadFailuresEndWithTheirMessage) {
     dos.faults = {{c.operation, c.fault}};
     EXPECT_EQ(Read("file=a.c").exitStatus, 255) << c.message;
     EXPECT_EQ(WithoutErrorLocation(dos.console), Report(c.message)) << c.message;
-    EXPECT_EQ(dos.openHandles(), 0u) << c.message;
+    EXPECT_EQ(dos.OpenHandles(), 0u) << c.message;
   }
 }
 

@@ -28,16 +28,16 @@ TEST(ErrorMessagesTest, CodeWithoutMessageIsUnprintable) {
 
 TEST(ProgramEndTest, NormalEndWritesNothingAndClosesFiles) {
   MemoryDos dos;
-  dos.addFile("C:\\A.MAK", "x");
+  dos.AddFile("C:\\A.MAK", "x");
   const RunOutcome outcome = RunInMemory(dos, [](Program& program) {
-    const DosResult<DosHandle> opened = program.dos.open("C:\\A.MAK", OpenAccess::kReadOnly);
+    const DosResult<DosHandle> opened = program.dos.Open("C:\\A.MAK", OpenAccess::kReadOnly);
     program.end.FileOpened(opened.value);
-    program.dos.writeConsole("continued");
+    program.dos.WriteConsole("continued");
     program.end.EndProgram();
   });
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(dos.console, "continued");
-  EXPECT_EQ(dos.openHandles(), 0u);
+  EXPECT_EQ(dos.OpenHandles(), 0u);
 }
 
 // The prompt appears only when both standard handles are the console.
@@ -59,15 +59,15 @@ TEST(ProgramEndTest, FatalErrorPromptsOnlyOnTheConsole) {
     MemoryDos dos;
     dos.inputIsConsole = c.input;
     dos.outputIsConsole = c.output;
-    dos.addFile("C:\\A.MAK", "x");
+    dos.AddFile("C:\\A.MAK", "x");
     const RunOutcome outcome = RunInMemory(dos, [](Program& program) {
-      program.end.FileOpened(program.dos.open("C:\\A.MAK", OpenAccess::kReadOnly).value);
+      program.end.FileOpened(program.dos.Open("C:\\A.MAK", OpenAccess::kReadOnly).value);
       program.end.RaiseFatalError(error_code::kBadFileName);
     });
     EXPECT_EQ(outcome.exitStatus, 255);
     EXPECT_EQ(WithoutErrorLocation(dos.console), c.console);
     EXPECT_EQ(dos.keyWaits, c.keyWaits);
-    EXPECT_EQ(dos.openHandles(), 0u);
+    EXPECT_EQ(dos.OpenHandles(), 0u);
   }
 }
 
