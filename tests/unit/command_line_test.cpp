@@ -7,7 +7,7 @@
 namespace talvex::testing {
 namespace {
 
-TEST(CommandTailTest, TakesTheWholeTailUpperCased) {
+TEST(ReadCommandTailTest, TakesTheWholeTailUpperCased) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {"   ", ""},
