@@ -7,12 +7,6 @@
 namespace talvex::e2e {
 namespace {
 
-const char kNoSource[] = "Error!\r\n No Source File Given\r\n";
-
-std::string LineReport(const std::string& number) {
-  return "ERROR! \r\n '=' missing in line" + number + "\r\n";
-}
-
 class MakefileTest : public ::testing::Test {
  protected:
   RunResult Run(const std::string& bytes) {

@@ -64,6 +64,11 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
 void InstallFixture(const std::string& fixture, const fs::path& destination);
 
 using testing::kBanner;
+using testing::kNoSource;
+using testing::kProbeMakefile;
+using testing::kProbeReport;
+using testing::kUsage;
+using testing::LineReport;
 using testing::Report;
 using testing::WithoutErrorLocation;
 

@@ -107,7 +107,7 @@ TEST_F(RunCompileCommandTest, NoSourceFileGivesTheMessageOnly) {
   settings.sourceFile.clear();
   const RunOutcome outcome = Run();
   EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(dos.console, "Error!\r\n No Source File Given\r\n");
+  EXPECT_EQ(dos.console, kNoSource);
   EXPECT_TRUE(dos.executed.empty());
   EXPECT_EQ(dos.Find("C:\\PROJ\\MAKE.BAT"), nullptr);
 }

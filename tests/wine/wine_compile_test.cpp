@@ -46,7 +46,7 @@ TEST_F(WineCompileTest, ExistingLongerMakeBatIsCutToTheNewLine) {
 
 TEST_F(WineCompileTest, NoSourceWritesNoMakeBat) {
   const RunResult result = Run("gui=1\r\n");
-  EXPECT_EQ(result.output, "Error!\r\n No Source File Given\r\n");
+  EXPECT_EQ(result.output, kNoSource);
   EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
 }
 
