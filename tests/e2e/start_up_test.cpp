@@ -12,7 +12,8 @@ namespace {
 class StartUpTest : public ::testing::Test {
  protected:
   RunResult Run(std::vector<std::string> arguments, const fs::path& directory = {}) {
-    return RunTalvex({std::move(arguments), directory.empty() ? dir.path() : directory, {}, {}});
+    return RunTalvex(
+        {.arguments = std::move(arguments), .directory = directory.empty() ? dir.path() : directory});
   }
   void SetDosAttributes(const std::string& name, const char* value) {
     ASSERT_EQ(setxattr((dir / name).c_str(), "user.DOSATTRIB", value, strlen(value), 0), 0);

@@ -36,18 +36,20 @@ class TempDir {
   fs::path path_;
 };
 
+// Callers name only the members they set; GCC warns about a member left
+// out of a designated initialiser unless it has an initialiser of its own.
 struct RunOptions {
-  std::vector<std::string> arguments;
-  fs::path directory;
-  std::vector<std::string> environment;  // added to PATH=/usr/bin:/bin
-  std::optional<rlim_t> fileSizeLimit;
+  std::vector<std::string> arguments{};
+  fs::path directory{};
+  std::vector<std::string> environment{};  // added to PATH=/usr/bin:/bin
+  std::optional<rlim_t> fileSizeLimit{};
 };
 
 // How the process finds its world beyond the options, for the few tests
 // that need it.
 struct Surroundings {
-  bool outputReaderGone = false;    // standard output a pipe nobody reads
-  std::vector<int> ignoredSignals;  // ignored when the process starts
+  bool outputReaderGone = false;      // standard output a pipe nobody reads
+  std::vector<int> ignoredSignals{};  // ignored when the process starts
 };
 
 struct RunResult {
