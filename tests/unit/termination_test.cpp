@@ -9,10 +9,20 @@ namespace talvex::testing {
 namespace {
 
 TEST(FatalReportTest, IsAnEmptyLineThenTheReportLine) {
-  const CallSite here = CallSite::Current();
-  const std::string report = FatalReport(error_code::kBadFileName, here);
-  EXPECT_EQ(report, "\r\nBad file name in module TALVEX   at address " + ErrorLocation(here) + "\r\n");
-  EXPECT_TRUE(std::regex_match(ErrorLocation(here), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")));
+  EXPECT_EQ(FatalReport(error_code::kBadFileName, {"driver/file_names.cpp", 42}),
+            "\r\nBad file name in module TALVEX   at address DE17:002A\r\n");
+}
+
+// The segment comes from the file's name without its directory, so that
+// it stays the same wherever the tree is built; the offset is the line.
+TEST(FatalReportTest, LocationIsTheFileNameAndTheLine) {
+  const std::pair<CallSite, const char*> cases[] = {
+      {{"driver/file_names.cpp", 42}, "DE17:002A"},
+      {{"C:\\src\\file_names.cpp", 42}, "DE17:002A"},
+      {{"file_names.cpp", 42}, "DE17:002A"},
+      {{"batch_file.cpp", 0x1ABCD}, "7125:ABCD"},
+  };
+  for (const auto& [where, location] : cases) EXPECT_EQ(ErrorLocation(where), location) << where.file;
 }
 
 TEST(FatalReportTest, LocationTellsFailingCallsApart) {
