@@ -32,10 +32,12 @@ std::string ExponentForm(std::uint32_t value, int exponent) {
     ++exponent;
   }
   while (mantissa % 10 == 0) mantissa /= 10;
-  const std::string digits = Digits(mantissa);
-  std::string text(1, digits[0]);
-  if (digits.size() > 1) text += "." + digits.substr(1);
-  return text + "E+" + static_cast<char>('0' + exponent / 10) + static_cast<char>('0' + exponent % 10);
+  std::string text = Digits(mantissa);
+  if (text.size() > 1) text.insert(1, 1, '.');
+  text += "E+";
+  text += static_cast<char>('0' + exponent / 10);
+  text += static_cast<char>('0' + exponent % 10);
+  return text;
 }
 
 }  // namespace
@@ -44,7 +46,10 @@ std::string NumberForm(std::uint32_t value) {
   std::string digits = Digits(value);
   const int exponent = static_cast<int>(digits.size()) - 1;
   if (exponent >= kSignificantDigits) digits = ExponentForm(value, exponent);
-  return " " + digits + " ";
+  std::string text = " ";
+  text += digits;
+  text += ' ';
+  return text;
 }
 
 }  // namespace talvex
