@@ -1,5 +1,6 @@
 #include "driver/batch_file.h"
 
+#include <optional>
 #include <string>
 
 #include "driver/file_errors.h"
@@ -10,7 +11,7 @@ namespace talvex {
 namespace {
 
 constexpr std::string_view kBatchFileName = "make.bat";
-constexpr std::string_view kShellVariable = "COMSPEC=";
+constexpr std::string_view kShellVariable = "COMSPEC";
 constexpr std::string_view kDefaultShell = "\\COMMAND.COM";
 constexpr std::string_view kShellTail = "/C make.bat";
 // Bytes reach the disk in blocks of this size.
@@ -61,14 +62,8 @@ void WriteBatchFile(Program& program, std::string_view bytes) {
 }
 
 void RunBatchFile(Program& program) {
-  std::string shell(kDefaultShell);
-  for (const std::string& entry : program.dos.Environment()) {
-    if (entry.starts_with(kShellVariable)) {
-      shell = entry.substr(kShellVariable.size());
-      break;
-    }
-  }
-  program.end.Check(program.dos.Execute(shell, kShellTail), ShellFailureCode);
+  const std::optional<std::string> shell = program.dos.EnvironmentValue(kShellVariable);
+  program.end.Check(program.dos.Execute(shell ? *shell : kDefaultShell, kShellTail), ShellFailureCode);
 }
 
 void DeleteBatchFile(Program& program) {

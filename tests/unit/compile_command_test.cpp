@@ -103,6 +103,28 @@ TEST_F(RunCompileCommandTest, DefaultShellIsCommandComOfTheCurrentDrive) {
   EXPECT_EQ(dos.executed, std::vector<std::string>{"\\COMMAND.COM|/C make.bat"});
 }
 
+// The shell is the value of the first entry that begins with COMSPEC= as
+// it stands, however many entries and bytes come before it.
+TEST_F(RunCompileCommandTest, ShellIsTheFirstEntryNamedComspec) {
+  std::vector<std::string> large;
+  for (int i = 0; i < 1250; ++i) large.push_back("V" + std::to_string(10000 + i) + "=ab");
+  large.push_back("HUGE=" + std::string(32000, 'h'));
+  large.push_back("COMSPEC=C:\\LAST.COM");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"COMSPECX=no", "XCOMSPEC=no", "COMSPEC", "COMSPEC =no", "COMSPEC=C:\\SHELL.COM"}, "C:\\SHELL.COM"},
+      {{"COMSPEC=", "COMSPEC=second"}, ""},
+      {{"COMSPEC==x"}, "=x"},
+      {large, "C:\\LAST.COM"},
+      {{}, "\\COMMAND.COM"},
+  };
+  for (const auto& [environment, shell] : cases) {
+    dos.env = environment;
+    dos.executed.clear();
+    Run();
+    EXPECT_EQ(dos.executed, std::vector<std::string>{shell + "|/C make.bat"}) << shell;
+  }
+}
+
 TEST_F(RunCompileCommandTest, NoSourceFileGivesTheMessageOnly) {
   settings.sourceFile.clear();
   const RunOutcome outcome = Run();
