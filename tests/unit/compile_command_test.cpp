@@ -125,6 +125,34 @@ TEST_F(RunCompileCommandTest, ShellIsTheFirstEntryNamedComspec) {
   }
 }
 
+// On DOS the current directory is the system's: a compiler may leave it
+// elsewhere, on another drive too. The make.bat deleted is the one written.
+TEST_F(RunCompileCommandTest, CompilerThatChangesDirectoryLeavesAnotherMakeBat) {
+  const std::pair<std::string, std::function<void(MemoryDos&)>> cases[] = {
+      {"C:\\OTHER\\MAKE.BAT", [](MemoryDos& d) { d.directories[2] = "OTHER"; }},
+      {"D:\\MAKE.BAT", [](MemoryDos& d) { d.drive = 3; }},
+  };
+  for (const auto& [other, changeDirectory] : cases) {
+    MemoryDos fresh;
+    fresh.directories = {{2, "PROJ"}, {3, ""}};
+    fresh.drives = {2, 3};
+    fresh.AddDirectory("C:\\PROJ");
+    fresh.AddFile(other, "the user's own");
+    fresh.runner = [&](std::string_view, std::string_view) {
+      changeDirectory(fresh);
+      return DosStatus::Success();
+    };
+    BuildSettings copy = settings;
+    const RunOutcome outcome =
+        RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
+    EXPECT_EQ(outcome.exitStatus, 0) << other;
+    EXPECT_EQ(fresh.console, kBanner) << other;
+    EXPECT_EQ(fresh.Find("C:\\PROJ\\MAKE.BAT"), nullptr) << other;
+    ASSERT_NE(fresh.Find(other), nullptr) << other;
+    EXPECT_EQ(fresh.Find(other)->data, "the user's own") << other;
+  }
+}
+
 TEST_F(RunCompileCommandTest, NoSourceFileGivesTheMessageOnly) {
   settings.sourceFile.clear();
   const RunOutcome outcome = Run();
