@@ -103,9 +103,10 @@ struct FoundEntry {
   std::uint8_t attributes = 0;
 };
 
-// What find first left for find next: the names still to report.
+// What find first left for find next: the entries still to report, the
+// next one last. They are the host's own list, so a search copies nothing.
 struct FindState {
-  std::vector<std::string> pending;
+  std::vector<FoundEntry> pending;
 };
 
 class Dos {

@@ -1,5 +1,6 @@
 #include "termination/fatal_report.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -34,17 +35,22 @@ std::array<char, 9> ErrorLocation(const CallSite& where) {
   return text;
 }
 
-std::string FatalReport(int errorCode, const CallSite& where) {
-  std::string report = "\r\n";
-  report += ErrorMessage(errorCode);
-  report += " in ";
-  report += "module ";
-  report += kModuleName;
-  report += " at address ";
+FatalReport::FatalReport(int errorCode, const CallSite& where) {
+  Append("\r\n");
+  Append(ErrorMessage(errorCode));
+  Append(" in ");
+  Append("module ");
+  Append(kModuleName);
+  Append(" at address ");
   const std::array<char, 9> location = ErrorLocation(where);
-  report.append(location.data(), location.size());
-  report += "\r\n";
-  return report;
+  Append({location.data(), location.size()});
+  Append("\r\n");
+}
+
+void FatalReport::Append(std::string_view text) {
+  text = text.substr(0, bytes_.size() - size_);
+  std::copy(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+  size_ += text.size();
 }
 
 }  // namespace talvex

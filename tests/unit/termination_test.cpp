@@ -15,8 +15,18 @@ std::string LocationText(const CallSite& where) {
 
 TEST(FatalReportTest, IsAnEmptyLineThenTheReportLine) {
   const CallSite here = CallSite::Current();
-  const std::string report = FatalReport(error_code::kBadFileName, here);
-  EXPECT_EQ(report, "\r\nBad file name in module TALVEX   at address " + LocationText(here) + "\r\n");
+  const FatalReport report(error_code::kBadFileName, here);
+  EXPECT_EQ(report.Bytes(), "\r\nBad file name in module TALVEX   at address " + LocationText(here) + "\r\n");
+}
+
+// The report has a buffer of its own, and every message fits it whole.
+TEST(FatalReportTest, EveryMessageFitsItsBuffer) {
+  const CallSite here = CallSite::Current();
+  for (int code = 0; code <= 255; ++code) {
+    const std::string expected = "\r\n" + std::string(ErrorMessage(code)) +
+                                 " in module TALVEX   at address " + LocationText(here) + "\r\n";
+    EXPECT_EQ(FatalReport(code, here).Bytes(), expected) << code;
+  }
 }
 
 // The segment hashes the file's name without its directory; the offset is
