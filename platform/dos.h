@@ -111,8 +111,6 @@ struct FindState {
 
 class Dos {
  public:
-  virtual ~Dos() = default;
-
   // The command tail as DOS leaves it at offset 81h: at most 126 bytes,
   // ended by a CR.
   std::string CommandTail();
@@ -187,6 +185,10 @@ class Dos {
   virtual DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern,
                                                          std::uint8_t attributes) = 0;
   virtual void EndProcess(int exitStatus) = 0;
+
+  // Not virtual: no host is deleted through the seam, so the DOS host in
+  // static storage has nothing to run at exit.
+  ~Dos() = default;
 };
 
 }  // namespace talvex
