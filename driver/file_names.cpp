@@ -1,6 +1,8 @@
 #include "driver/file_names.h"
 
+#include "driver/file_errors.h"
 #include "platform/ascii.h"
+#include "termination/allocation_site.h"
 #include "termination/error_messages.h"
 
 namespace talvex {
@@ -96,6 +98,7 @@ class PathBuilder {
 }  // namespace
 
 ResolvedPath ResolveFileName(Program& program, std::string_view name, CallSite where) {
+  const AllocationSite site(where);
   PathBuilder builder(program, where);
   const bool network =
       name.size() >= 2 && ((name[0] == '\\' && name[1] == '\\') || (name[0] == '/' && name[1] == '/'));
@@ -134,18 +137,19 @@ ResolvedPath ResolveFileName(Program& program, std::string_view name, CallSite w
 }
 
 std::string FindFirstMatch(Program& program, std::string_view name, CallSite where) {
+  const AllocationSite site(where);
   std::string path = ResolveFileName(program, name, where).path;
   if (IsSeparator(path.back())) path += kMatchEverything;
   FindState state;
   const DosResult<std::string> match = program.dos.FindFirst(path, 0, state);
   program.end.EndOnCriticalError(match.status, where);
-  // A host that needs a handle to search says so; no handle is no answer.
-  if (match.status.error == dos_error::kTooManyOpenFiles)
-    program.end.RaiseFatalError(error_code::kTooManyFiles, where);
+  if (const int errorCode = SearchFailureCode(match.status); errorCode != 0)
+    program.end.RaiseFatalError(errorCode, where);
   return match.status.Ok() ? match.value : std::string();
 }
 
 std::string CurrentDirectoryPath(Program& program, CallSite where) {
+  const AllocationSite site(where);
   const int drive = program.dos.CurrentDrive();
   const DosResult<std::string> directory = program.dos.CurrentDirectory(drive);
   program.end.Check(directory.status, error_code::kDeviceUnavailable, where);

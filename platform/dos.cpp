@@ -1,5 +1,6 @@
 #include "platform/dos.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace talvex {
@@ -21,18 +22,18 @@ std::string Dos::CommandTail() {
 DosResult<std::string> Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindState& state) {
   DosResult<std::vector<FoundEntry>> found = FindEntries(pattern, attributes);
   if (!found.status.Ok()) return Failed<std::string>(found.status);
-  state.pending.clear();  // last first: find next takes from the back
-  for (auto entry = found.value.rbegin(); entry != found.value.rend(); ++entry) {
-    if ((entry->attributes & kReportedOnlyOnRequest & ~attributes) == 0)
-      state.pending.push_back(std::move(entry->name));
-  }
+  state.pending = std::move(found.value);
+  std::erase_if(state.pending, [attributes](const FoundEntry& entry) {
+    return (entry.attributes & kReportedOnlyOnRequest & ~attributes) != 0;
+  });
+  std::reverse(state.pending.begin(), state.pending.end());  // find next takes from the back
   if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
   return FindNext(state);
 }
 
 DosResult<std::string> Dos::FindNext(FindState& state) {
   if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
-  std::string name = std::move(state.pending.back());
+  std::string name = std::move(state.pending.back().name);
   state.pending.pop_back();
   return {DosStatus::Success(), std::move(name)};
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,9 @@ constexpr std::uint8_t kArchive = 0x20;
 struct DosStatus {
   int error = dos_error::kNone;
   int extendedError = dos_error::kNone;
-  // A hardware fault that DOS would hand to the critical-error handler.
+  // A hardware fault that DOS would hand to the critical-error handler. Not
+  // read off error 83 ("fail on INT 24h"): the DOS host's EXEC runs under
+  // the system's handler, and an 83 from it names no fault TALVEX saw.
   bool critical = false;
   int criticalCode = 0;
   bool criticalOnDisk = false;
@@ -72,6 +75,11 @@ struct DosStatus {
   }
 
   static DosStatus Success() { return {}; }
+  // Without an extended error the error stands for it, as DOS's get
+  // extended error (59h) gives a call's own error when it has no other: a
+  // host that knows one number (DOS before 3.0, most host errors) reads as
+  // DOS 3 does, and the mappers look only at the extended error for a
+  // sharing or lock violation and a full directory.
   static DosStatus Failure(int error, int extendedError = 0) {
     return {error, extendedError == 0 ? error : extendedError, false, 0, false};
   }
@@ -102,20 +110,19 @@ struct FoundEntry {
   std::uint8_t attributes = 0;
 };
 
-// What find first left for find next: the names still to report.
+// What find first left for find next: the entries still to report, the
+// next one last. They are the host's own list, so a search copies nothing.
 struct FindState {
-  std::vector<std::string> pending;
+  std::vector<FoundEntry> pending;
 };
 
 class Dos {
  public:
-  virtual ~Dos() = default;
-
   // The command tail as DOS leaves it at offset 81h: at most 126 bytes,
   // ended by a CR.
   std::string CommandTail();
-  // The environment entries, NAME=value each, in the order DOS keeps them.
-  virtual std::vector<std::string> Environment() = 0;
+  // The value of the first environment entry that begins with NAME= exactly, read in place.
+  virtual std::optional<std::string> EnvironmentValue(std::string_view name) = 0;
 
   // Drives are numbered from 0 (A).
   // Get current drive.
@@ -185,6 +192,10 @@ class Dos {
   virtual DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern,
                                                          std::uint8_t attributes) = 0;
   virtual void EndProcess(int exitStatus) = 0;
+
+  // Not virtual: no host is deleted through the seam, so the DOS host in
+  // static storage has nothing to run at exit.
+  ~Dos() = default;
 };
 
 }  // namespace talvex

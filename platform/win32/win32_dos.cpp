@@ -59,19 +59,19 @@ std::string Win32Dos::CommandArguments() {
   return line;
 }
 
-std::vector<std::string> Win32Dos::Environment() {
-  // Names in upper case, as DOS keeps them; Windows' own "=C:" entries are
-  // no variables.
-  std::vector<std::string> entries;
+std::optional<std::string> Win32Dos::EnvironmentValue(std::string_view name) {
+  // Names are compared in upper case, as DOS keeps them: ComSpec is COMSPEC.
+  const auto named = [name](const char* entry) {
+    for (char c : name)
+      if (UpperAscii(*entry++) != c) return false;
+    return *entry == '=';
+  };
+  std::optional<std::string> value;
   char* block = GetEnvironmentStringsA();
-  for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
-    if (*entry == '=') continue;
-    std::string text(entry);
-    const std::size_t equals = text.find('=');
-    entries.push_back(Upper(text.substr(0, equals)) + text.substr(std::min(equals, text.size())));
-  }
+  for (const char* entry = block; *entry != '\0' && !value; entry += std::strlen(entry) + 1)
+    if (named(entry)) value = entry + name.size() + 1;
   FreeEnvironmentStringsA(block);
-  return entries;
+  return value;
 }
 
 int Win32Dos::CurrentDrive() {
@@ -272,6 +272,9 @@ DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTa
 void Win32Dos::EndProcess(int exitStatus) { std::exit(exitStatus); }
 
 // The tail comes from the raw command line, not from argv.
-std::unique_ptr<Dos> MakeHostDos(int, char**) { return std::make_unique<Win32Dos>(); }
+Dos& HostDos(int, char**) {
+  static Win32Dos dos;
+  return dos;
+}
 
 }  // namespace talvex

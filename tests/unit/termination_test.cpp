@@ -8,21 +8,42 @@
 namespace talvex::testing {
 namespace {
 
+std::string LocationText(const CallSite& where) {
+  const std::array<char, 9> location = ErrorLocation(where);
+  return {location.data(), location.size()};
+}
+
 TEST(FatalReportTest, IsAnEmptyLineThenTheReportLine) {
-  EXPECT_EQ(FatalReport(error_code::kBadFileName, {"driver/file_names.cpp", 42}),
+  EXPECT_EQ(FatalReport(error_code::kBadFileName, {"driver/file_names.cpp", 42}).Bytes(),
             "\r\nBad file name in module TALVEX   at address DE17:002A\r\n");
 }
 
-// The segment comes from the file's name without its directory, so that
-// it stays the same wherever the tree is built; the offset is the line.
-TEST(FatalReportTest, LocationIsTheFileNameAndTheLine) {
+// The report has a buffer of its own, and every message fits it whole.
+TEST(FatalReportTest, EveryMessageFitsItsBuffer) {
+  const CallSite here = CallSite::Current();
+  for (int code = 0; code <= 255; ++code) {
+    const std::string expected = "\r\n" + std::string(ErrorMessage(code)) +
+                                 " in module TALVEX   at address " + LocationText(here) + "\r\n";
+    EXPECT_EQ(FatalReport(code, here).Bytes(), expected) << code;
+  }
+}
+
+// The segment hashes the file's name without its directory, so that it
+// stays the same wherever the tree is built; the offset is the line's low
+// 16 bits.
+TEST(FatalReportTest, LocationIsSegmentAndOffsetInHex) {
   const std::pair<CallSite, const char*> cases[] = {
       {{"driver/file_names.cpp", 42}, "DE17:002A"},
       {{"C:\\src\\file_names.cpp", 42}, "DE17:002A"},
       {{"file_names.cpp", 42}, "DE17:002A"},
+      {{"driver/batch_file.cpp", 1}, "7125:0001"},
+      {{"/work/x/driver/batch_file.cpp", 0xABCD}, "7125:ABCD"},
       {{"batch_file.cpp", 0x1ABCD}, "7125:ABCD"},
+      {{"C:\\src\\text.cpp", 0x12345}, "ADB2:2345"},
+      {{"main.cpp", 0xFFFF}, "AF93:FFFF"},
+      {{"", 0}, "1CD9:0000"},
   };
-  for (const auto& [where, location] : cases) EXPECT_EQ(ErrorLocation(where), location) << where.file;
+  for (const auto& [where, location] : cases) EXPECT_EQ(LocationText(where), location) << where.file;
 }
 
 TEST(FatalReportTest, LocationTellsFailingCallsApart) {
