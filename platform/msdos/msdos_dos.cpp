@@ -35,6 +35,9 @@ static_assert(std::size(kOwnHandlers) == MsdosDos::kOwnHandlerCount);
 constexpr std::uint16_t kTailOffset = 0x80;
 constexpr std::uint16_t kEnvironmentOffset = 0x2C;
 constexpr std::size_t kMaxTailLength = 126;
+// 47h writes at most 64 bytes on MS-DOS and 79 on DOSBox (a directory of
+// 78 characters); no DOS path reaches 128.
+constexpr std::size_t kDirectoryBufferSize = 128;
 // DOS reads and writes at most this much at a time.
 constexpr std::size_t kMaxTransfer = 0xFFF0;
 constexpr char kRead = '\xFF';  // DL = FFh asks 06h for input
@@ -174,12 +177,13 @@ DosStatus MsdosDos::CheckDrive(int drive) {
 }
 
 DosResult<std::string> MsdosDos::CurrentDirectory(int drive) {
-  char directory[64];
+  char directory[kDirectoryBufferSize];
   Registers r = Function(dos_function::kGetCurrentDirectory);
   r.dx = static_cast<std::uint16_t>(drive + 1);
   r.si = Offset(directory);
   const DosStatus status = Call(r);
   if (!status.Ok()) return Failed<std::string>(status);
+  directory[kDirectoryBufferSize - 1] = '\0';
   return {status, directory};
 }
 

@@ -1,4 +1,6 @@
 // The compile run of TALVEX.EXE in DOSBox: make.bat, the shell, the end.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/dosbox/dosbox_session.h"
@@ -20,6 +22,18 @@ std::string ShellEcho(const std::string& directory, const std::string& line) {
 
 std::string Options(const std::string& directory) {
   return "  -L\"" + directory + "\" -I\"" + directory + "\"";
+}
+
+// The directory extended by parts of at most 8 characters until the path
+// after "C:\" is `length` characters long.
+std::string DirectoryOfLength(std::string directory, std::size_t length) {
+  for (char part = 'A'; directory.size() - 3 < length; ++part) {
+    const std::size_t room = length - (directory.size() - 3) - 1;
+    // A part of 8 that left room for a separator alone would leave no part behind it.
+    const std::size_t size = std::min<std::size_t>(room, room == 9 ? 7 : 8);
+    directory += '\\' + std::string(size, part);
+  }
+  return directory;
 }
 
 TEST(DosCompileTest, TheOverviewExampleThroughDosboxShell) {
@@ -71,6 +85,41 @@ TEST(DosCompileTest, MakeBatHoldsTheLineAndTheShellGetsSlashCMakeBat) {
     EXPECT_EQ(session.Record(run, "TL"), "/C make.bat") << here;
     EXPECT_EQ(session.Record(run, "BT"), makeBat) << here;
     EXPECT_EQ(session.List(here), std::vector<std::string>{"PROJ.MAK"}) << here;
+  }
+}
+
+// MS-DOS's 47h writes at most 64 bytes, but DOSBox lets CD reach 78
+// characters. It takes no full path of more than 81, though: from 70 on,
+// the makefile is named from the root, and make.bat's path is refused
+// with error 3.
+TEST(DosCompileTest, CurrentDirectoriesUpToTheLongestDosboxAllows) {
+  DosboxSession session;
+  struct Run {
+    std::string directory;
+    std::size_t index;
+    bool pathTooLong;
+  };
+  std::vector<Run> runs;
+  for (std::size_t length : {63, 64, 71, 72, 78}) {
+    const std::string top = session.NewDirectory();
+    const std::string here = DirectoryOfLength(top, length);
+    const bool pathTooLong = length >= 70;
+    session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+    session.Write(top + "\\PROJ.MAK", "file=a.c\r\n");
+    const std::string tail = pathTooLong ? std::string(" ").append(top, 2) + "\\PROJ.MAK" : " proj.mak";
+    runs.push_back({here, session.Add({here, tail, {kRecordingShell}}), pathTooLong});
+  }
+  session.Run();
+  for (const Run& run : runs) {
+    if (run.pathTooLong) {
+      ExpectRun(session, run.index, kBanner + Report("Path not found"), 255);
+      EXPECT_FALSE(session.Record(run.index, "TL"));
+    } else {
+      ExpectRun(session, run.index, kBanner + std::string(kRcRan), 0);
+      EXPECT_EQ(session.Record(run.index, "BT"),
+                run.directory + "\\RC" + Options(run.directory) + " a.c\r\n");
+    }
+    EXPECT_EQ(session.List(run.directory), std::vector<std::string>{"PROJ.MAK"}) << run.directory;
   }
 }
 
