@@ -42,8 +42,12 @@ std::uint16_t ExecuteProgram(std::uint16_t pspSegment, const char* program, std:
   std::uint16_t used = static_cast<std::uint16_t>(dataStart + (heap.Break() + 15) / 16);
   msdos_calls::ResizeBlock(pspSegment, used);
   const std::uint16_t error = msdos_calls::LoadAndExecute(program, &block);
-  std::uint16_t regained = blockSize;
-  if (!msdos_calls::ResizeBlock(pspSegment, regained)) msdos_calls::ResizeBlock(pspSegment, regained);
+  // A program that stayed resident behind the block leaves less than it
+  // had: a refused resize names the most DOS can give, and that is taken.
+  std::uint16_t wanted = blockSize;
+  if (!msdos_calls::ResizeBlock(pspSegment, wanted)) msdos_calls::ResizeBlock(pspSegment, wanted);
+  // The arena header says what the block holds now, whatever DOS answered.
+  const std::uint16_t regained = msdos_calls::BlockParagraphs(pspSegment);
   heap.SetLimit(msdos_runtime::DataSegmentLimit(static_cast<std::uint32_t>(pspSegment + regained - data)));
   return error;
 }

@@ -1,6 +1,7 @@
 #include "platform/msdos/msdos_dos.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "platform/host.h"
@@ -35,6 +36,10 @@ static_assert(std::size(kOwnHandlers) == MsdosDos::kOwnHandlerCount);
 constexpr std::uint16_t kTailOffset = 0x80;
 constexpr std::uint16_t kEnvironmentOffset = 0x2C;
 constexpr std::size_t kMaxTailLength = 126;
+// The longest path handed to DOS: a resolved path of 129 characters and
+// the "*.*" a search may add. A longer one (only COMSPEC can be) is none
+// that DOS could find.
+constexpr std::size_t kMaxPathLength = 132;
 // 47h writes at most 64 bytes on MS-DOS and 79 on DOSBox (a directory of
 // 78 characters); no DOS path reaches 128.
 constexpr std::size_t kDirectoryBufferSize = 128;
@@ -48,8 +53,15 @@ constexpr int kCriticalLockViolation = 0x0E;
 // 150 ms: three ticks of the BIOS clock at 0040:006C.
 constexpr int kPauseTicks = 3;
 
-// A path as DOS takes it: ASCIIZ in the data segment.
-std::string Asciiz(std::string_view path) { return std::string(path) + '\0'; }
+// A path as DOS takes it, ASCIIZ in the data segment. On the stack: the
+// run after the shell asks for no memory. False for a path too long.
+using AsciizPath = char[kMaxPathLength + 1];
+bool ToAsciiz(std::string_view path, AsciizPath& asciiz) {
+  if (path.size() > kMaxPathLength) return false;
+  std::memcpy(asciiz, path.data(), path.size());
+  asciiz[path.size()] = '\0';
+  return true;
+}
 
 void ResetCriticalRecord() { talvex_critical_raised = 0; }
 
@@ -131,8 +143,9 @@ DosStatus MsdosDos::Call(Registers& r) const {
 }
 
 DosStatus MsdosDos::CallWithPath(Registers& r, std::string_view path) const {
-  const std::string asciiz = Asciiz(path);
-  r.dx = Offset(asciiz.data());
+  AsciizPath asciiz;
+  if (!ToAsciiz(path, asciiz)) return DosStatus::Failure(dos_error::kPathNotFound);
+  r.dx = Offset(asciiz);
   return Call(r);
 }
 
@@ -302,9 +315,10 @@ void MsdosDos::WaitForKey() {
 }
 
 DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTail) {
-  const std::string name = Asciiz(program);
+  AsciizPath name;
+  if (!ToAsciiz(program, name)) return DosStatus::Failure(dos_error::kPathNotFound);
   RestoreSystemState();
-  const std::uint16_t error = msdos_exec::ExecuteProgram(psp_, name.data(), commandTail);
+  const std::uint16_t error = msdos_exec::ExecuteProgram(psp_, name, commandTail);
   InstallOwnState();
   if (error != 0) return DosStatus::Failure(error);
   return DosStatus::Success();

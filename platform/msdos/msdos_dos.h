@@ -49,7 +49,7 @@ class MsdosDos : public Dos {
   DosStatus StatusOf(const msdos_calls::Registers& registers) const;
   // The call with the critical-error record cleared before it.
   DosStatus Call(msdos_calls::Registers& registers) const;
-  // The call with DS:DX at the path.
+  // The call with DS:DX at the path; error 3 for a path DOS cannot take.
   DosStatus CallWithPath(msdos_calls::Registers& registers, std::string_view path) const;
   void InstallOwnState();
   void RestoreSystemState();
