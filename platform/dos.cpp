@@ -10,6 +10,12 @@ constexpr std::size_t kMaxCommandTail = 126;
 constexpr std::uint8_t kReportedOnlyOnRequest =
     dos_attribute::kHidden | dos_attribute::kSystem | dos_attribute::kVolumeLabel | dos_attribute::kDirectory;
 
+// No file of a search is a device: reading NUL never ends, CON reads the keyboard.
+bool Reported(const FoundEntry& entry, std::uint8_t attributes) {
+  return (entry.attributes & dos_attribute::kDevice) == 0 &&
+         (entry.attributes & kReportedOnlyOnRequest & ~attributes) == 0;
+}
+
 }  // namespace
 
 std::string Dos::CommandTail() {
@@ -23,8 +29,7 @@ DosResult<std::string> Dos::FindFirst(std::string_view pattern, std::uint8_t att
   if (!found.status.Ok()) return Failed<std::string>(found.status);
   state.pending.clear();  // last first: find next takes from the back
   for (auto entry = found.value.rbegin(); entry != found.value.rend(); ++entry) {
-    if ((entry->attributes & kReportedOnlyOnRequest & ~attributes) == 0)
-      state.pending.push_back(std::move(entry->name));
+    if (Reported(*entry, attributes)) state.pending.push_back(std::move(entry->name));
   }
   if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
   return FindNext(state);

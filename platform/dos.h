@@ -56,6 +56,8 @@ constexpr std::uint8_t kSystem = 0x04;
 constexpr std::uint8_t kVolumeLabel = 0x08;
 constexpr std::uint8_t kDirectory = 0x10;
 constexpr std::uint8_t kArchive = 0x20;
+// A character device (NUL, CON, PRN...), which DOS's search reports too.
+constexpr std::uint8_t kDevice = 0x40;
 }  // namespace dos_attribute
 
 struct DosStatus {
@@ -129,7 +131,7 @@ class Dos {
   // First match of a DOS path whose last part may hold wildcards; the
   // name is the entry's 8.3 name, upper case, without directory. Hidden,
   // system and directory entries and volume labels are reported only when
-  // the attributes ask for them.
+  // the attributes ask for them; a device never is.
   DosResult<std::string> FindFirst(std::string_view pattern, std::uint8_t attributes, FindState& state);
   // The next match, or error 18 when none is left.
   DosResult<std::string> FindNext(FindState& state);
