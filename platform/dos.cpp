@@ -1,5 +1,6 @@
 #include "platform/dos.h"
 
+#include <iterator>
 #include <utility>
 
 namespace talvex {
@@ -25,21 +26,37 @@ std::string Dos::CommandTail() {
 }
 
 DosResult<std::string> Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindState& state) {
-  DosResult<std::vector<FoundEntry>> found = FindEntries(pattern, attributes);
-  if (!found.status.Ok()) return Failed<std::string>(found.status);
-  state.pending.clear();  // last first: find next takes from the back
-  for (auto entry = found.value.rbegin(); entry != found.value.rend(); ++entry) {
-    if (Reported(*entry, attributes)) state.pending.push_back(std::move(entry->name));
-  }
-  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
-  return FindNext(state);
+  state.attributes = attributes;
+  DosResult<std::string> first = FirstReported(FindFirstEntry(pattern, attributes, state), state);
+  // Entries there were, but none to report: as if none had matched.
+  if (first.status.error == dos_error::kNoMoreFiles)
+    return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
+  return first;
 }
 
-DosResult<std::string> Dos::FindNext(FindState& state) {
-  if (state.pending.empty()) return Failed<std::string>(DosStatus::Failure(dos_error::kNoMoreFiles));
-  std::string name = std::move(state.pending.back());
+DosResult<std::string> Dos::FindNext(FindState& state) { return FirstReported(FindNextEntry(state), state); }
+
+DosResult<std::string> Dos::FirstReported(DosResult<FoundEntry> found, FindState& state) {
+  while (found.status.Ok() && !Reported(found.value, state.attributes)) found = FindNextEntry(state);
+  if (!found.status.Ok()) return Failed<std::string>(found.status);
+  return {found.status, std::move(found.value.name)};
+}
+
+DosResult<FoundEntry> ListingDos::FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
+                                                 FindState& state) {
+  DosResult<std::vector<FoundEntry>> found = FindEntries(pattern, attributes);
+  if (!found.status.Ok()) return Failed<FoundEntry>(found.status);
+  if (found.value.empty()) return Failed<FoundEntry>(DosStatus::Failure(dos_error::kFileNotFound));
+  state.pending.assign(std::make_move_iterator(found.value.rbegin()),
+                       std::make_move_iterator(found.value.rend()));
+  return FindNextEntry(state);
+}
+
+DosResult<FoundEntry> ListingDos::FindNextEntry(FindState& state) {
+  if (state.pending.empty()) return Failed<FoundEntry>(DosStatus::Failure(dos_error::kNoMoreFiles));
+  FoundEntry entry = std::move(state.pending.back());
   state.pending.pop_back();
-  return {DosStatus::Success(), std::move(name)};
+  return {DosStatus::Success(), std::move(entry)};
 }
 
 }  // namespace talvex

@@ -74,7 +74,22 @@ struct [[gnu::packed]] FindData {
   std::uint32_t size;
   char name[13];
 };
-static_assert(sizeof(FindData) == 43);
+static_assert(sizeof(FindData) == sizeof(FindState::diskTransferArea));
+
+void SetDiskTransferArea(FindState& state) {
+  Registers r = Function(dos_function::kSetDiskTransferArea);
+  r.dx = Offset(state.diskTransferArea.data());
+  CallDos(r);
+}
+
+// The entry that find first or next left in the disk transfer area.
+DosResult<FoundEntry> Found(const DosStatus& status, const FindState& state) {
+  if (!status.Ok()) return Failed<FoundEntry>(status);
+  FindData found;
+  std::memcpy(&found, state.diskTransferArea.data(), sizeof found);
+  found.name[sizeof found.name - 1] = '\0';
+  return {status, {found.name, found.attribute}};
+}
 
 void SetOwnVectors() {
   const std::uint16_t code = msdos_calls::CodeSegment();
@@ -200,23 +215,19 @@ DosResult<std::string> MsdosDos::CurrentDirectory(int drive) {
   return {status, directory};
 }
 
-DosResult<std::vector<FoundEntry>> MsdosDos::FindEntries(std::string_view pattern, std::uint8_t attributes) {
-  FindData found;
-  Registers dta = Function(dos_function::kSetDiskTransferArea);
-  dta.dx = Offset(&found);
-  CallDos(dta);
+// DOS keeps its place in the search in the state's disk transfer area.
+DosResult<FoundEntry> MsdosDos::FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
+                                               FindState& state) {
+  SetDiskTransferArea(state);
   Registers r = Function(dos_function::kFindFirst);
   r.cx = attributes;
-  DosResult<std::vector<FoundEntry>> entries;
-  for (DosStatus status = CallWithPath(r, pattern); status.Ok(); status = Call(r)) {
-    entries.value.push_back({found.name, found.attribute});
-    r = Function(dos_function::kFindNext);
-  }
-  // The last call's status: no more files, or the reason there is none.
-  const DosStatus last = StatusOf(r);
-  const bool noMatch = last.error == dos_error::kFileNotFound || last.error == dos_error::kNoMoreFiles;
-  if (!noMatch) entries = Failed<std::vector<FoundEntry>>(last);
-  return entries;
+  return Found(CallWithPath(r, pattern), state);
+}
+
+DosResult<FoundEntry> MsdosDos::FindNextEntry(FindState& state) {
+  SetDiskTransferArea(state);
+  Registers r = Function(dos_function::kFindNext);
+  return Found(Call(r), state);
 }
 
 DosResult<DosHandle> MsdosDos::Open(std::string_view path, OpenAccess access) {

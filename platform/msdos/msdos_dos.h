@@ -40,7 +40,9 @@ class MsdosDos : public Dos {
 
  protected:
   std::string CommandArguments() override;
-  DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern, std::uint8_t attributes) override;
+  DosResult<FoundEntry> FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
+                                       FindState& state) override;
+  DosResult<FoundEntry> FindNextEntry(FindState& state) override;
   void EndProcess(int exitStatus) override;
 
  private:

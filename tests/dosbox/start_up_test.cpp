@@ -84,6 +84,24 @@ TEST(DosStartUpTest, DevicesDoNotExist) {
     ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
 }
 
+// The name check stops at the first ordinary file, and a search holds
+// only DOS's own record of it: a directory of 1,500 files needs no memory
+// for their names.
+TEST(DosStartUpTest, NameCheckInADirectoryOfManyFiles) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  for (int i = 0; i < 1500; ++i) session.Write(here + "\\F" + std::to_string(i) + ".MAK", kProbeMakefile);
+  const Case cases[] = {
+      {here, " *.*", Report("Bad file name"), 255},
+      {here, " c:", Report("Path/File access error"), 255},
+  };
+  std::vector<std::size_t> runs;
+  for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
+  session.Run();
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+}
+
 // DOSBox keeps the hidden and system attributes on a disk image.
 TEST(DosStartUpTest, HiddenAndSystemMakefilesDoNotExist) {
   DosboxSession session;
