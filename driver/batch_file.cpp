@@ -1,5 +1,6 @@
 #include "driver/batch_file.h"
 
+#include <optional>
 #include <string>
 
 #include "driver/file_errors.h"
@@ -10,7 +11,7 @@ namespace talvex {
 namespace {
 
 constexpr std::string_view kBatchFileName = "make.bat";
-constexpr std::string_view kShellVariable = "COMSPEC=";
+constexpr std::string_view kShellVariable = "COMSPEC";
 constexpr std::string_view kDefaultShell = "\\COMMAND.COM";
 constexpr std::string_view kShellTail = "/C make.bat";
 // Bytes reach the disk in blocks of this size.
@@ -49,8 +50,10 @@ void WriteBlock(Program& program, DosHandle handle, std::string_view block,
 
 }  // namespace
 
-void WriteBatchFile(Program& program, std::string_view bytes) {
-  const DosHandle handle = OpenForWriting(program, ResolveFileName(program, kBatchFileName).path);
+std::string BatchFilePath(Program& program) { return ResolveFileName(program, kBatchFileName).path; }
+
+void WriteBatchFile(Program& program, const std::string& path, std::string_view bytes) {
+  const DosHandle handle = OpenForWriting(program, path);
   WriteBlock(program, handle, {});  // cuts an existing make.bat to nothing
   for (std::size_t at = 0; at < bytes.size(); at += kWriteBlockSize)
     WriteBlock(program, handle, bytes.substr(at, kWriteBlockSize));
@@ -61,24 +64,18 @@ void WriteBatchFile(Program& program, std::string_view bytes) {
 }
 
 void RunBatchFile(Program& program) {
-  std::string shell(kDefaultShell);
-  for (const std::string& entry : program.dos.Environment()) {
-    if (entry.starts_with(kShellVariable)) {
-      shell = entry.substr(kShellVariable.size());
-      break;
-    }
-  }
-  program.end.Check(program.dos.Execute(shell, kShellTail), ShellFailureCode);
+  const std::optional<std::string> shell = program.dos.EnvironmentValue(kShellVariable);
+  program.end.Check(program.dos.Execute(shell ? *shell : kDefaultShell, kShellTail), ShellFailureCode);
 }
 
-void DeleteBatchFile(Program& program) {
-  const std::string path = ResolveFileName(program, kBatchFileName).path;
-  const std::string directory = path.substr(0, path.find_last_of("\\/") + 1);
+// The name has no wildcard, so what the search finds is the file at the
+// path itself: it is deleted by the path, which needs no new text.
+void DeleteBatchFile(Program& program, const std::string& path) {
   FindState search;
   DosResult<std::string> found = program.dos.FindFirst(path, 0, search);
   program.end.Check(found.status, error_code::kFileNotFound);
   while (found.status.Ok()) {
-    program.end.Check(program.dos.Remove(directory + found.value), RemoveFailureCode);
+    program.end.Check(program.dos.Remove(path), RemoveFailureCode);
     found = program.dos.FindNext(search);
     program.end.EndOnCriticalError(found.status);
   }

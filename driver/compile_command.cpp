@@ -37,9 +37,10 @@ void RunCompileCommand(Program& program, BuildSettings& settings) {
   }
   AssembleCommandPieces(program, settings);
   program.dos.WriteConsole(kBanner);
-  WriteBatchFile(program, MakeBatLine(program, settings) + "\r\n");
+  const std::string batchFile = BatchFilePath(program);
+  WriteBatchFile(program, batchFile, MakeBatLine(program, settings) + "\r\n");
   RunBatchFile(program);
-  DeleteBatchFile(program);
+  DeleteBatchFile(program, batchFile);
   program.end.EndProgram();
 }
 

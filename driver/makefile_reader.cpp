@@ -31,7 +31,7 @@ void CloseMakefile(Program& program, DosHandle handle) {
   program.end.Check(closed, ReadWriteFailureCode);
 }
 
-[[noreturn]] void ReportMissingEquals(Program& program, float lineNumber) {
+[[noreturn]] void ReportMissingEquals(Program& program, std::uint32_t lineNumber) {
   program.dos.WriteConsole("ERROR! \r\n");
   program.dos.WriteConsole(" '=' missing in line");
   program.dos.WriteConsole(NumberForm(lineNumber) + "\r\n");
@@ -43,12 +43,11 @@ void ApplyRow(const KeyRow& row, const MakefileLine& line, BuildSettings& settin
                                              : std::string(row.option);
 }
 
-// The line count as a single-precision real that grows by 1 a line: it
-// is exact up to 16,777,216 and stays there, since adding 1 to that value
-// rounds back to it.
-float LineNumber(std::uint64_t linesRead) {
-  constexpr std::uint64_t kLastExact = 16777216;
-  return static_cast<float>(std::min(linesRead, kLastExact));
+// The line count stays at 16,777,216, as a single-precision real that
+// grows by 1 a line does: adding 1 to that value rounds back to it.
+std::uint32_t LineNumber(std::uint64_t linesRead) {
+  constexpr std::uint64_t kLast = 16777216;
+  return static_cast<std::uint32_t>(std::min(linesRead, kLast));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case fuzz::ReferenceOutcome::End::kMissingEquals: {
       Check(outcome.ended && outcome.exitStatus == 0);
-      const float lineNumber = static_cast<float>(std::min<std::uint64_t>(expected.line, 16777216));
+      const auto lineNumber = static_cast<std::uint32_t>(std::min<std::uint64_t>(expected.line, 16777216));
       Check(dos.console == "ERROR! \r\n '=' missing in line" + NumberForm(lineNumber) + "\r\n");
       break;
     }

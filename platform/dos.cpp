@@ -1,6 +1,6 @@
 #include "platform/dos.h"
 
-#include <iterator>
+#include <algorithm>
 #include <utility>
 
 namespace talvex {
@@ -47,8 +47,9 @@ DosResult<FoundEntry> ListingDos::FindFirstEntry(std::string_view pattern, std::
   DosResult<std::vector<FoundEntry>> found = FindEntries(pattern, attributes);
   if (!found.status.Ok()) return Failed<FoundEntry>(found.status);
   if (found.value.empty()) return Failed<FoundEntry>(DosStatus::Failure(dos_error::kFileNotFound));
-  state.pending.assign(std::make_move_iterator(found.value.rbegin()),
-                       std::make_move_iterator(found.value.rend()));
+  // The host's own list, the next entry last: a search copies nothing.
+  state.pending = std::move(found.value);
+  std::reverse(state.pending.begin(), state.pending.end());
   return FindNextEntry(state);
 }
 

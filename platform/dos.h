@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,8 +123,8 @@ class Dos {
   // The command tail as DOS leaves it at offset 81h: at most 126 bytes,
   // ended by a CR.
   std::string CommandTail();
-  // The environment entries, NAME=value each, in the order DOS keeps them.
-  virtual std::vector<std::string> Environment() = 0;
+  // The value of the first environment entry that begins with NAME= exactly, read in place.
+  virtual std::optional<std::string> EnvironmentValue(std::string_view name) = 0;
 
   // Drives are numbered from 0 (A).
   // Get current drive.

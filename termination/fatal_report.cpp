@@ -1,7 +1,7 @@
 #include "termination/fatal_report.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "termination/error_messages.h"
@@ -18,25 +18,39 @@ std::uint16_t SegmentOf(std::string_view file) {
   return static_cast<std::uint16_t>(hash ^ (hash >> 16));
 }
 
+// Four upper-case hexadecimal digits.
+void WriteHex(std::uint16_t value, char* digits) {
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  for (int at = 3; at >= 0; --at, value = static_cast<std::uint16_t>(value >> 4))
+    digits[at] = kHexDigits[value & 0xF];
+}
+
 }  // namespace
 
-std::string ErrorLocation(const CallSite& where) {
-  char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", SegmentOf(where.file),
-                static_cast<unsigned>(where.line & 0xFFFF));
+std::array<char, 9> ErrorLocation(const CallSite& where) {
+  std::array<char, 9> text;
+  WriteHex(SegmentOf(where.file), text.data());
+  text[4] = ':';
+  WriteHex(static_cast<std::uint16_t>(where.line & 0xFFFF), text.data() + 5);
   return text;
 }
 
-std::string FatalReport(int errorCode, const CallSite& where) {
-  std::string report = "\r\n";
-  report += ErrorMessage(errorCode);
-  report += " in ";
-  report += "module ";
-  report += kModuleName;
-  report += " at address ";
-  report += ErrorLocation(where);
-  report += "\r\n";
-  return report;
+FatalReport::FatalReport(int errorCode, const CallSite& where) {
+  Append("\r\n");
+  Append(ErrorMessage(errorCode));
+  Append(" in ");
+  Append("module ");
+  Append(kModuleName);
+  Append(" at address ");
+  const std::array<char, 9> location = ErrorLocation(where);
+  Append({location.data(), location.size()});
+  Append("\r\n");
+}
+
+void FatalReport::Append(std::string_view text) {
+  text = text.substr(0, bytes_.size() - size_);
+  std::copy(text.begin(), text.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+  size_ += text.size();
 }
 
 }  // namespace talvex

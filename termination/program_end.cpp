@@ -24,7 +24,11 @@ void ProgramEnd::EndProgram() {
 }
 
 void ProgramEnd::RaiseFatalError(int errorCode, CallSite where) {
-  dos_.WriteConsole(FatalReport(errorCode, where));
+  // A failure while the report is made, as out of memory in a host's
+  // console, ends the run there instead of starting the report again.
+  if (reporting_) dos_.Terminate(kFatalExit);
+  reporting_ = true;
+  dos_.WriteConsole(FatalReport(errorCode, where).Bytes());
   CloseOpenFiles();
   if (inputIsConsole_ && outputIsConsole_) WaitForKeyPrompt();
   dos_.Terminate(kFatalExit);

@@ -44,6 +44,7 @@ class ProgramEnd {
   const bool inputIsConsole_;
   const bool outputIsConsole_;
   std::vector<DosHandle> openFiles_;
+  bool reporting_ = false;
 };
 
 }  // namespace talvex

@@ -174,17 +174,25 @@ std::string MsdosDos::CommandArguments() {
   return arguments;
 }
 
-std::vector<std::string> MsdosDos::Environment() {
+std::optional<std::string> MsdosDos::EnvironmentValue(std::string_view name) {
+  // The block may hold 32 KB: only the value found is copied out of it.
   const std::uint16_t segment = msdos_calls::PeekWord(psp_, kEnvironmentOffset);
-  std::vector<std::string> entries;
-  if (segment == 0) return entries;
-  std::uint16_t at = 0;
-  while (msdos_calls::PeekByte(segment, at) != 0) {
-    std::string entry;
-    for (char c; (c = static_cast<char>(msdos_calls::PeekByte(segment, at++))) != '\0';) entry += c;
-    entries.push_back(std::move(entry));
+  if (segment == 0) return std::nullopt;
+  const auto byteAt = [segment](std::size_t at) {
+    return static_cast<char>(msdos_calls::PeekByte(segment, static_cast<std::uint16_t>(at)));
+  };
+  for (std::size_t entry = 0; byteAt(entry) != '\0';) {
+    std::size_t at = entry;
+    while (at - entry < name.size() && byteAt(at) == name[at - entry]) ++at;
+    if (at - entry == name.size() && byteAt(at) == '=') {
+      std::string value;
+      while (byteAt(++at) != '\0') value += byteAt(at);
+      return value;
+    }
+    while (byteAt(at) != '\0') ++at;
+    entry = at + 1;
   }
-  return entries;
+  return std::nullopt;
 }
 
 int MsdosDos::CurrentDrive() {

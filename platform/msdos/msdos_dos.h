@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ class MsdosDos : public Dos {
   // ends and the shell's run put back what was there.
   explicit MsdosDos(std::uint16_t pspSegment);
 
-  std::vector<std::string> Environment() override;
+  std::optional<std::string> EnvironmentValue(std::string_view name) override;
   int CurrentDrive() override;
   DosStatus CheckDrive(int drive) override;
   DosResult<std::string> CurrentDirectory(int drive) override;

@@ -139,10 +139,12 @@ PosixDos::PosixDos(int argc, char** argv) {
 
 std::string PosixDos::CommandArguments() { return arguments_; }
 
-std::vector<std::string> PosixDos::Environment() {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
-  return entries;
+std::optional<std::string> PosixDos::EnvironmentValue(std::string_view name) {
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, name.data(), name.size()) == 0 && (*entry)[name.size()] == '=')
+      return *entry + name.size() + 1;
+  }
+  return std::nullopt;
 }
 
 int PosixDos::CurrentDrive() { return kRootDrive; }

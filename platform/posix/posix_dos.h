@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/dos.h"
@@ -13,7 +14,7 @@ class PosixDos : public ListingDos {
  public:
   PosixDos(int argc, char** argv);
 
-  std::vector<std::string> Environment() override;
+  std::optional<std::string> EnvironmentValue(std::string_view name) override;
   int CurrentDrive() override;
   DosStatus CheckDrive(int drive) override;
   DosResult<std::string> CurrentDirectory(int drive) override;

@@ -59,19 +59,19 @@ std::string Win32Dos::CommandArguments() {
   return line;
 }
 
-std::vector<std::string> Win32Dos::Environment() {
-  // Names in upper case, as DOS keeps them; Windows' own "=C:" entries are
-  // no variables.
-  std::vector<std::string> entries;
+std::optional<std::string> Win32Dos::EnvironmentValue(std::string_view name) {
+  // Names are compared in upper case, as DOS keeps them: ComSpec is COMSPEC.
+  const auto named = [name](const char* entry) {
+    for (char c : name)
+      if (UpperAscii(*entry++) != c) return false;
+    return *entry == '=';
+  };
+  std::optional<std::string> value;
   char* block = GetEnvironmentStringsA();
-  for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
-    if (*entry == '=') continue;
-    std::string text(entry);
-    const std::size_t equals = text.find('=');
-    entries.push_back(Upper(text.substr(0, equals)) + text.substr(std::min(equals, text.size())));
-  }
+  for (const char* entry = block; *entry != '\0' && !value; entry += std::strlen(entry) + 1)
+    if (named(entry)) value = entry + name.size() + 1;
   FreeEnvironmentStringsA(block);
-  return entries;
+  return value;
 }
 
 int Win32Dos::CurrentDrive() {

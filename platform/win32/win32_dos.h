@@ -1,6 +1,7 @@
 // DOS on Windows: drives, directories and attributes are Windows' own.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ class Win32Dos : public ListingDos {
  public:
   Win32Dos();
 
-  std::vector<std::string> Environment() override;
+  std::optional<std::string> EnvironmentValue(std::string_view name) override;
   int CurrentDrive() override;
   DosStatus CheckDrive(int drive) override;
   DosResult<std::string> CurrentDirectory(int drive) override;

@@ -72,6 +72,18 @@ TEST_F(CompileTest, ShellStatusAndKeyboardSignalsDoNotStopTheRun) {
   }
 }
 
+// COMSPEC is looked up where the entries are, whatever stands before it.
+TEST_F(CompileTest, ShellIsTheFirstEntryNamedComspecInALargeEnvironment) {
+  std::vector<std::string> environment{"COMSPECX=/bin/false", "XCOMSPEC=/bin/false", "COMSPEC_=/bin/false"};
+  for (int i = 0; i < 1250; ++i) environment.push_back("V" + std::to_string(10000 + i) + "=ab");
+  environment.push_back("HUGE=" + std::string(32000, 'h'));
+  const RunResult result = Run("file=a.c\r\n", environment);
+  EXPECT_EQ(result.output, kBanner);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(Record("shell"), "[/C][make.bat]\n" + dir.path().string() + "\n");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
+}
+
 TEST_F(CompileTest, BuiltInInterpreterRunsTheLineWithoutComspec) {
   InstallFixture("record-rc", dir / "RC");
   const RunResult result = Run("file=main.src\r\nicon=my icon.ico\r\n", {}, false);

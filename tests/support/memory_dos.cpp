@@ -62,6 +62,13 @@ DosStatus MemoryDos::CheckDrive(int number) {
   return InjectedFault(Operation::kCheckDrive).value_or(DosStatus::Success());
 }
 
+std::optional<std::string> MemoryDos::EnvironmentValue(std::string_view name) {
+  for (const std::string& entry : env)
+    if (entry.starts_with(name) && entry.size() > name.size() && entry[name.size()] == '=')
+      return entry.substr(name.size() + 1);
+  return std::nullopt;
+}
+
 DosResult<std::string> MemoryDos::CurrentDirectory(int number) {
   if (auto injected = InjectedFault(Operation::kCurrentDirectory)) return Failed<std::string>(*injected);
   if (!drives.contains(number)) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));

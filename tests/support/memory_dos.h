@@ -47,9 +47,9 @@ class MemoryDos : public ListingDos {
   void AddDirectory(const std::string& path);
   const Entry* Find(const std::string& path) const;
 
-  std::string arguments;  // what the program was started with after its name
-  std::vector<std::string> env;
-  int drive = 2;  // C:
+  std::string arguments;         // what the program was started with after its name
+  std::vector<std::string> env;  // NAME=value each, in the order DOS keeps them
+  int drive = 2;                 // C:
   std::set<int> drives{2};
   std::map<int, std::string> directories{{2, ""}};
   std::map<std::string, Entry> entries;  // by upper-case path with "\"
@@ -69,7 +69,7 @@ class MemoryDos : public ListingDos {
   std::vector<std::size_t> readsAsked;  // the size of each read
   std::size_t OpenHandles() const { return handles_.size(); }
 
-  std::vector<std::string> Environment() override { return env; }
+  std::optional<std::string> EnvironmentValue(std::string_view name) override;
   int CurrentDrive() override { return drive; }
   DosStatus CheckDrive(int number) override;
   DosResult<std::string> CurrentDirectory(int number) override;

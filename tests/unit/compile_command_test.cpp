@@ -103,6 +103,56 @@ TEST_F(RunCompileCommandTest, DefaultShellIsCommandComOfTheCurrentDrive) {
   EXPECT_EQ(dos.executed, std::vector<std::string>{"\\COMMAND.COM|/C make.bat"});
 }
 
+// The shell is the value of the first entry that begins with COMSPEC= as
+// it stands, however many entries and bytes come before it.
+TEST_F(RunCompileCommandTest, ShellIsTheFirstEntryNamedComspec) {
+  std::vector<std::string> large;
+  for (int i = 0; i < 1250; ++i) large.push_back("V" + std::to_string(10000 + i) + "=ab");
+  large.push_back("HUGE=" + std::string(32000, 'h'));
+  large.push_back("COMSPEC=C:\\LAST.COM");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"COMSPECX=no", "XCOMSPEC=no", "COMSPEC", "COMSPEC =no", "COMSPEC=C:\\SHELL.COM"}, "C:\\SHELL.COM"},
+      {{"COMSPEC=", "COMSPEC=second"}, ""},
+      {{"COMSPEC==x"}, "=x"},
+      {large, "C:\\LAST.COM"},
+      {{}, "\\COMMAND.COM"},
+  };
+  for (const auto& [environment, shell] : cases) {
+    dos.env = environment;
+    dos.executed.clear();
+    Run();
+    EXPECT_EQ(dos.executed, std::vector<std::string>{shell + "|/C make.bat"}) << shell;
+  }
+}
+
+// On DOS the current directory is the system's: a compiler may leave it
+// elsewhere, on another drive too. The make.bat deleted is the one written.
+TEST_F(RunCompileCommandTest, CompilerThatChangesDirectoryLeavesAnotherMakeBat) {
+  const std::pair<std::string, std::function<void(MemoryDos&)>> cases[] = {
+      {"C:\\OTHER\\MAKE.BAT", [](MemoryDos& d) { d.directories[2] = "OTHER"; }},
+      {"D:\\MAKE.BAT", [](MemoryDos& d) { d.drive = 3; }},
+  };
+  for (const auto& [other, changeDirectory] : cases) {
+    MemoryDos fresh;
+    fresh.directories = {{2, "PROJ"}, {3, ""}};
+    fresh.drives = {2, 3};
+    fresh.AddDirectory("C:\\PROJ");
+    fresh.AddFile(other, "the user's own");
+    fresh.runner = [&](std::string_view, std::string_view) {
+      changeDirectory(fresh);
+      return DosStatus::Success();
+    };
+    BuildSettings copy = settings;
+    const RunOutcome outcome =
+        RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
+    EXPECT_EQ(outcome.exitStatus, 0) << other;
+    EXPECT_EQ(fresh.console, kBanner) << other;
+    EXPECT_EQ(fresh.Find("C:\\PROJ\\MAKE.BAT"), nullptr) << other;
+    ASSERT_NE(fresh.Find(other), nullptr) << other;
+    EXPECT_EQ(fresh.Find(other)->data, "the user's own") << other;
+  }
+}
+
 TEST_F(RunCompileCommandTest, NoSourceFileGivesTheMessageOnly) {
   settings.sourceFile.clear();
   const RunOutcome outcome = Run();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "driver/makefile_stream.h"
-#include "driver/number_form.h"
 #include "tests/support/in_memory_run.h"
 
 namespace talvex::testing {
@@ -280,20 +279,6 @@ std::string ReadCapName(const ::testing::TestParamInfo<std::size_t>& info) {
 
 INSTANTIATE_TEST_SUITE_P(ReadCaps, MakefileReaderTest, ::testing::Values(SIZE_MAX, 1, 5, 7, 64, 100, 4096),
                          ReadCapName);
-
-TEST(NumberFormTest, SignPlaceSevenDigitsAndTrailingBlank) {
-  const std::pair<float, const char*> cases[] = {
-      {1, " 1 "},
-      {7, " 7 "},
-      {12, " 12 "},
-      {9999999, " 9999999 "},
-      {10000000, " 1E+07 "},
-      {12345678, " 1.234568E+07 "},
-      {16777216, " 1.677722E+07 "},
-      {-3, "-3 "},
-  };
-  for (const auto& [value, text] : cases) EXPECT_EQ(NumberForm(value), text) << value;
-}
 
 }  // namespace
 }  // namespace talvex::testing

@@ -8,11 +8,38 @@
 namespace talvex::testing {
 namespace {
 
+std::string LocationText(const CallSite& where) {
+  const std::array<char, 9> location = ErrorLocation(where);
+  return {location.data(), location.size()};
+}
+
 TEST(FatalReportTest, IsAnEmptyLineThenTheReportLine) {
   const CallSite here = CallSite::Current();
-  const std::string report = FatalReport(error_code::kBadFileName, here);
-  EXPECT_EQ(report, "\r\nBad file name in module TALVEX   at address " + ErrorLocation(here) + "\r\n");
-  EXPECT_TRUE(std::regex_match(ErrorLocation(here), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")));
+  const FatalReport report(error_code::kBadFileName, here);
+  EXPECT_EQ(report.Bytes(), "\r\nBad file name in module TALVEX   at address " + LocationText(here) + "\r\n");
+}
+
+// The report has a buffer of its own, and every message fits it whole.
+TEST(FatalReportTest, EveryMessageFitsItsBuffer) {
+  const CallSite here = CallSite::Current();
+  for (int code = 0; code <= 255; ++code) {
+    const std::string expected = "\r\n" + std::string(ErrorMessage(code)) +
+                                 " in module TALVEX   at address " + LocationText(here) + "\r\n";
+    EXPECT_EQ(FatalReport(code, here).Bytes(), expected) << code;
+  }
+}
+
+// The segment hashes the file's name without its directory; the offset is
+// the line's low 16 bits.
+TEST(FatalReportTest, LocationIsSegmentAndOffsetInHex) {
+  const std::pair<CallSite, const char*> cases[] = {
+      {{"driver/batch_file.cpp", 1}, "7125:0001"},
+      {{"/work/x/driver/batch_file.cpp", 0xABCD}, "7125:ABCD"},
+      {{"C:\\src\\text.cpp", 0x12345}, "ADB2:2345"},
+      {{"main.cpp", 0xFFFF}, "AF93:FFFF"},
+      {{"", 0}, "1CD9:0000"},
+  };
+  for (const auto& [where, location] : cases) EXPECT_EQ(LocationText(where), location) << where.file;
 }
 
 TEST(FatalReportTest, LocationTellsFailingCallsApart) {
