@@ -216,6 +216,22 @@ TEST(DosCompileTest, FailuresAroundMakeBat) {
   EXPECT_FALSE(session.Record(tooLongRun, "TL"));
 }
 
+// A shell that stays resident stands right behind TALVEX's shrunk block,
+// so no memory comes back after it: the run still deletes make.bat and
+// ends.
+TEST(DosCompileTest, EndsWhenTheShellStaysResident) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+  session.InstallCompiler(here);
+  const std::size_t run = session.Add({here, " proj.mak", {std::string("COMSPEC=") + kResidentShell}});
+  session.Run();
+  const std::string line = here + "\\RC" + Options(here) + " a.c";
+  ExpectRun(session, run, kBanner + ShellEcho(here, line) + kRcRan, 0);
+  EXPECT_EQ(session.Record(run, "TL"), Options(here) + " a.c");
+  EXPECT_EQ(session.List(here), (std::vector<std::string>{"PROJ.MAK", "RC.COM"}));
+}
+
 // On a floppy image: the default shell is \COMMAND.COM of the current
 // drive (here the recording compiler), and a disk that fills.
 TEST(DosCompileTest, FloppyDefaultShellAndFullDisk) {

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 inline const char kTalvex[] = "C:\\BIN\\TALVEX.EXE";
 // The recording compiler; it writes where the case's REC entry says.
 inline const char kRecordingCompiler[] = "C:\\BIN\\RC.COM";
+// A shell that runs DOSBox's own and then stays resident behind TALVEX.
+inline const char kResidentShell[] = "C:\\BIN\\TSR.COM";
 
 struct DosCase {
   std::string directory;                 // the current drive and directory, "C:\C1"
