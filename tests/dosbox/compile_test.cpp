@@ -216,6 +216,46 @@ TEST(DosCompileTest, FailuresAroundMakeBat) {
   EXPECT_FALSE(session.Record(tooLongRun, "TL"));
 }
 
+// COMSPEC is looked up where the environment is: behind 1,250 entries of
+// 8 bytes (10 KB), or behind one entry of 32,000 bytes.
+TEST(DosCompileTest, TheShellOfALargeEnvironment) {
+  std::vector<std::string> manyEntries;
+  for (int i = 10000; i < 11250; ++i)
+    manyEntries.push_back(std::string("V").append(std::to_string(i)) + "=x");
+  std::vector<std::string> oneLargeEntry{std::string("BIG=").append(32000 - 4, 'b')};
+  DosboxSession session;
+  std::vector<std::pair<std::string, std::size_t>> runs;
+  for (std::vector<std::string> environment : {manyEntries, oneLargeEntry}) {
+    environment.push_back(kRecordingShell);
+    const std::string here = session.NewDirectory();
+    session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+    DosCase run{here, " proj.mak", {}};
+    run.ownEnvironment = environment;
+    runs.emplace_back(here, session.Add(run));
+  }
+  session.Run();
+  for (const auto& [here, run] : runs) {
+    ExpectRun(session, run, kBanner + std::string(kRcRan), 0);
+    EXPECT_EQ(session.Record(run, "TL"), "/C make.bat");
+    EXPECT_EQ(session.List(here), std::vector<std::string>{"PROJ.MAK"});
+  }
+}
+
+// DOS's current directory is the system's: a compiler that changes it
+// must not make TALVEX delete another directory's make.bat.
+TEST(DosCompileTest, DeletesTheMakeBatItWroteWhenTheCompilerChangesDirectory) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+  session.Write(here + "\\RC.BAT", "@cd OTHER\r\n");
+  session.Write(here + "\\OTHER\\MAKE.BAT", "a user's\r\n");
+  const std::size_t run = session.Add({here, " proj.mak", {}});
+  session.Run();
+  ExpectRun(session, run, kBanner + ShellEcho(here, here + "\\RC" + Options(here) + " a.c"), 0);
+  EXPECT_EQ(session.List(here), (std::vector<std::string>{"OTHER", "PROJ.MAK", "RC.BAT"}));
+  EXPECT_EQ(session.Read(here + "\\OTHER\\MAKE.BAT"), "a user's\r\n");
+}
+
 // A shell that stays resident stands right behind TALVEX's shrunk block,
 // so no memory comes back after it: the run still deletes make.bat and
 // ends.

@@ -29,6 +29,9 @@ struct DosCase {
   std::string program = kTalvex;
   bool redirectInput = false;  // standard input from an empty file
   bool typist = false;         // standard output on the screen and a typist at the keyboard
+  // When not empty, the program's whole environment ("NAME=value" each,
+  // and REC= for the case), given by EXEC in place of the shell's.
+  std::vector<std::string> ownEnvironment = {};
 };
 
 // What a typist case saw at the console.

@@ -7,10 +7,14 @@
 ; the screen, types "e" before the program starts and F1 a second later,
 ; and then adds whether a key is still waiting, the cursor position, the
 ; timer ticks the program ran for and the 80 x 25 characters of the screen.
+; Mode "E" names, between the program and the tail, a file that holds the
+; program's whole environment block, passed by EXEC in place of a copy of
+; the shell's (whose SET takes about 1 KB).
         cpu 8086
         org 100h
 
 MEMORY  equ 2000h                 ; bytes this program keeps
+ENVIRONMENT equ 8000h             ; the largest environment DOS allows
 
 start:  mov sp, MEMORY - 2
         mov ah, 4Ah               ; the program runs in what is given back
@@ -46,7 +50,10 @@ start:  mov sp, MEMORY - 2
         call past_nul
         mov [program], di
         call past_nul
-        sub cx, di                ; the tail's length
+        cmp byte [arguments], 'E'
+        jne .tail
+        call load_environment
+.tail:  sub cx, di                ; the tail's length
         mov si, di
         mov di, tail
         mov al, cl
@@ -109,6 +116,35 @@ past_nul:
         inc di
         cmp byte [di - 1], 0
         jne past_nul
+        ret
+
+; Reads the environment block from the file named at DI into a block of
+; its own for EXEC; DI moves past the name.
+load_environment:
+        push cx
+        mov dx, di
+        call past_nul
+        mov ax, 3D00h
+        int 21h
+        jc fail
+        push ax
+        mov ah, 48h
+        mov bx, ENVIRONMENT / 16
+        int 21h
+        jc fail
+        mov [parameters], ax
+        pop bx
+        push ds
+        mov ds, ax
+        xor dx, dx
+        mov cx, ENVIRONMENT
+        mov ah, 3Fh
+        int 21h
+        pop ds
+        jc fail
+        mov ah, 3Eh
+        int 21h
+        pop cx
         ret
 
 typist_start:
