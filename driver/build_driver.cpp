@@ -6,6 +6,7 @@
 #include "driver/command_line.h"
 #include "driver/compile_command.h"
 #include "driver/makefile_reader.h"
+#include "termination/allocation_site.h"
 #include "termination/error_messages.h"
 
 namespace talvex {
@@ -14,8 +15,12 @@ namespace {
 Program* running = nullptr;
 
 // Called by operator new when no memory is left. It ends the run there and
-// then, so nothing has to unwind: the DOS build has no exceptions.
-void EndOutOfStringSpace() { running->end.RaiseFatalError(error_code::kOutOfStringSpace); }
+// then, so nothing has to unwind: the DOS build has no exceptions. The
+// location is the call that asked for the memory where it named itself,
+// else this one.
+void EndOutOfStringSpace() {
+  running->end.RaiseFatalError(error_code::kOutOfStringSpace, AllocationSite::CurrentOr(CallSite::Current()));
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "driver/file_names.h"
 
 #include "platform/ascii.h"
+#include "termination/allocation_site.h"
 #include "termination/error_messages.h"
 
 namespace talvex {
@@ -96,6 +97,7 @@ class PathBuilder {
 }  // namespace
 
 ResolvedPath ResolveFileName(Program& program, std::string_view name, CallSite where) {
+  const AllocationSite site(where);
   PathBuilder builder(program, where);
   const bool network =
       name.size() >= 2 && ((name[0] == '\\' && name[1] == '\\') || (name[0] == '/' && name[1] == '/'));
@@ -134,6 +136,7 @@ ResolvedPath ResolveFileName(Program& program, std::string_view name, CallSite w
 }
 
 std::string FindFirstMatch(Program& program, std::string_view name, CallSite where) {
+  const AllocationSite site(where);
   std::string path = ResolveFileName(program, name, where).path;
   if (IsSeparator(path.back())) path += kMatchEverything;
   FindState state;
@@ -146,6 +149,7 @@ std::string FindFirstMatch(Program& program, std::string_view name, CallSite whe
 }
 
 std::string CurrentDirectoryPath(Program& program, CallSite where) {
+  const AllocationSite site(where);
   const int drive = program.dos.CurrentDrive();
   const DosResult<std::string> directory = program.dos.CurrentDirectory(drive);
   program.end.Check(directory.status, error_code::kDeviceUnavailable, where);

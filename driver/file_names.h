@@ -17,7 +17,7 @@ struct ResolvedPath {
 };
 
 // Each of these ends a failing run at its caller's location, as a DOS
-// call would.
+// call would, out of memory too.
 
 // Drive, current directory, upper case, 8.3 parts, "." and ".." applied.
 // Refused names end the run with "Bad file name"; a missing drive with

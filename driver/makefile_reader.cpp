@@ -11,6 +11,7 @@
 #include "driver/makefile_stream.h"
 #include "driver/number_form.h"
 #include "driver/setting_value.h"
+#include "termination/allocation_site.h"
 #include "termination/error_messages.h"
 
 namespace talvex {
@@ -23,6 +24,12 @@ DosHandle OpenMakefile(Program& program, const std::string& makefileName) {
   program.end.Check(opened.status, OpenFailureCode);
   program.end.FileOpened(opened.value);
   return opened.value;
+}
+
+// The read buffer is the reader's one large allocation.
+MakefileStream StreamOf(Program& program, DosHandle handle, CallSite where = CallSite::Current()) {
+  const AllocationSite site(where);
+  return MakefileStream(program, handle, kKeyFirstBytes);
 }
 
 void CloseMakefile(Program& program, DosHandle handle) {
@@ -54,7 +61,7 @@ std::uint32_t LineNumber(std::uint64_t linesRead) {
 
 void ReadMakefile(Program& program, const std::string& makefileName, BuildSettings& settings) {
   const DosHandle handle = OpenMakefile(program, makefileName);
-  MakefileStream stream(program, handle, kKeyFirstBytes);
+  MakefileStream stream = StreamOf(program, handle);
   for (std::span<const MakefileLine> lines; !(lines = stream.NextLines()).empty();) {
     for (const MakefileLine& line : lines) {
       if (line.equalsPos == 0) ReportMissingEquals(program, LineNumber(line.number));

@@ -1,5 +1,6 @@
 #include "driver/text.h"
 
+#include "termination/allocation_site.h"
 #include "termination/error_messages.h"
 
 namespace talvex {
@@ -8,6 +9,7 @@ std::string JoinText(Program& program, std::initializer_list<std::string_view> p
   std::size_t length = 0;
   for (std::string_view piece : pieces) length += piece.size();
   if (length > kMaxTextLength) program.end.RaiseFatalError(error_code::kIllegalFunctionCall, where);
+  const AllocationSite site(where);
   std::string text;
   // Room for a CR LF behind it: the line of make.bat gets one, and in a
   // 64 KB data segment a second copy of a long line does not fit.

@@ -14,7 +14,8 @@ namespace talvex {
 constexpr std::size_t kMaxTextLength = 32767;
 
 // Joins pieces into one text value; a result that would reach 32,768
-// bytes ends the run with "Illegal function call".
+// bytes ends the run with "Illegal function call". Both that and out of
+// memory report the caller's location.
 std::string JoinText(Program& program, std::initializer_list<std::string_view> pieces,
                      CallSite where = CallSite::Current());
 
