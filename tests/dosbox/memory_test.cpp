@@ -9,6 +9,11 @@
 namespace talvex::dosbox {
 namespace {
 
+// What TALVEX.EXE may keep while the shell runs: its PSP, code and the used
+// part of its data segment measured 35,696 bytes; the bound leaves a little
+// over a kilobyte for growth. A change that keeps more must say so here.
+constexpr long kMostKeptBytes = 36 * 1024 + 256;
+
 TEST(DosMemoryTest, TheCompilerGetsAllButTalvexsOwnMemory) {
   DosboxSession session;
   const std::string here = session.NewDirectory();
@@ -32,7 +37,7 @@ TEST(DosMemoryTest, TheCompilerGetsAllButTalvexsOwnMemory) {
   std::cout << "largest block for RC: " << prompt << " bytes at the prompt, " << shell << " under the shell, "
             << talvex << " under TALVEX.EXE and the shell; TALVEX keeps " << shell - talvex << " bytes\n";
   RecordProperty("TalvexKeepsBytes", static_cast<int>(shell - talvex));
-  EXPECT_LT(shell - talvex, 64L * 1024);
+  EXPECT_LE(shell - talvex, kMostKeptBytes);
 }
 
 }  // namespace
