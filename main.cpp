@@ -2,9 +2,11 @@
 #include "platform/host.h"
 #include "termination/program_end.h"
 
+// Nothing allocates before the driver puts in its out-of-memory end, which
+// needs the DOS and the two ends: so they live in static storage and here.
 int main(int argc, char** argv) {
-  const std::unique_ptr<talvex::Dos> dos = talvex::MakeHostDos(argc, argv);
-  talvex::ProgramEnd end(*dos);
-  talvex::Program program{*dos, end};
+  talvex::Dos& dos = talvex::HostDos(argc, argv);
+  talvex::ProgramEnd end(dos);
+  talvex::Program program{dos, end};
   talvex::RunBuildDriver(program);
 }

@@ -17,16 +17,6 @@ constexpr std::string_view kShellTail = "/C make.bat";
 // Bytes reach the disk in blocks of this size.
 constexpr std::size_t kWriteBlockSize = 512;
 
-int RemoveFailureCode(const DosStatus& status) {
-  return status.error == dos_error::kAccessDenied ? error_code::kPathFileAccessError
-                                                  : error_code::kFileNotFound;
-}
-
-int ShellFailureCode(const DosStatus& status) {
-  return status.error == dos_error::kNotEnoughMemory ? error_code::kOutOfMemory
-                                                     : error_code::kIllegalFunctionCall;
-}
-
 DosHandle OpenForWriting(Program& program, const std::string& path) {
   DosResult<DosHandle> opened = program.dos.Open(path, OpenAccess::kWriteOnly);
   if (opened.status.error == dos_error::kFileNotFound) {

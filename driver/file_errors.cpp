@@ -3,6 +3,7 @@
 #include "termination/error_messages.h"
 
 namespace talvex {
+
 int OpenFailureCode(const DosStatus& status) {
   if (status.IsSharingOrLockViolation()) return error_code::kPermissionDenied;
   switch (status.error) {
@@ -20,6 +21,21 @@ int OpenFailureCode(const DosStatus& status) {
 
 int ReadWriteFailureCode(const DosStatus& status) {
   return status.IsSharingOrLockViolation() ? error_code::kPermissionDenied : error_code::kPathFileAccessError;
+}
+
+int RemoveFailureCode(const DosStatus& status) {
+  return status.error == dos_error::kAccessDenied ? error_code::kPathFileAccessError
+                                                  : error_code::kFileNotFound;
+}
+
+int ShellFailureCode(const DosStatus& status) {
+  return status.error == dos_error::kNotEnoughMemory ? error_code::kOutOfMemory
+                                                     : error_code::kIllegalFunctionCall;
+}
+
+int SearchFailureCode(const DosStatus& status) {
+  // A host that needs a handle to search says so; no handle is no answer.
+  return status.error == dos_error::kTooManyOpenFiles ? error_code::kTooManyFiles : 0;
 }
 
 }  // namespace talvex

@@ -1,5 +1,6 @@
 #include "driver/file_names.h"
 
+#include "driver/file_errors.h"
 #include "platform/ascii.h"
 #include "termination/allocation_site.h"
 #include "termination/error_messages.h"
@@ -142,9 +143,8 @@ std::string FindFirstMatch(Program& program, std::string_view name, CallSite whe
   FindState state;
   const DosResult<std::string> match = program.dos.FindFirst(path, 0, state);
   program.end.EndOnCriticalError(match.status, where);
-  // A host that needs a handle to search says so; no handle is no answer.
-  if (match.status.error == dos_error::kTooManyOpenFiles)
-    program.end.RaiseFatalError(error_code::kTooManyFiles, where);
+  if (const int errorCode = SearchFailureCode(match.status); errorCode != 0)
+    program.end.RaiseFatalError(errorCode, where);
   return match.status.Ok() ? match.value : std::string();
 }
 

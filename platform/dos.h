@@ -66,7 +66,9 @@ constexpr std::uint8_t kDevice = 0x40;
 struct DosStatus {
   int error = dos_error::kNone;
   int extendedError = dos_error::kNone;
-  // A hardware fault that DOS would hand to the critical-error handler.
+  // A hardware fault that DOS would hand to the critical-error handler. Not
+  // read off error 83 ("fail on INT 24h"): the DOS host's EXEC runs under
+  // the system's handler, and an 83 from it names no fault TALVEX saw.
   bool critical = false;
   int criticalCode = 0;
   bool criticalOnDisk = false;
@@ -77,6 +79,11 @@ struct DosStatus {
   }
 
   static DosStatus Success() { return {}; }
+  // Without an extended error the error stands for it, as DOS's get
+  // extended error (59h) gives a call's own error when it has no other: a
+  // host that knows one number (DOS before 3.0, most host errors) reads as
+  // DOS 3 does, and the mappers look only at the extended error for a
+  // sharing or lock violation and a full directory.
   static DosStatus Failure(int error, int extendedError = 0) {
     return {error, extendedError == 0 ? error : extendedError, false, 0, false};
   }
@@ -118,8 +125,6 @@ struct FindState {
 
 class Dos {
  public:
-  virtual ~Dos() = default;
-
   // The command tail as DOS leaves it at offset 81h: at most 126 bytes,
   // ended by a CR.
   std::string CommandTail();
@@ -197,6 +202,10 @@ class Dos {
   // Find next as the host has it: the next such entry, or error 18.
   virtual DosResult<FoundEntry> FindNextEntry(FindState& state) = 0;
   virtual void EndProcess(int exitStatus) = 0;
+
+  // Not virtual: no host is deleted through the seam, so the DOS host in
+  // static storage has nothing to run at exit.
+  ~Dos() = default;
 
  private:
   // The entry found, or the next one the attributes report.

@@ -2,13 +2,13 @@
 // build links exactly one of them.
 #pragma once
 
-#include <memory>
-
 #include "platform/dos.h"
 
 namespace talvex {
 
-// The DOS of this host, for a program started with these arguments.
-std::unique_ptr<Dos> MakeHostDos(int argc, char** argv);
+// The DOS of this host, for a program started with these arguments. It is
+// made in static storage without allocating: the out-of-memory report
+// needs it from the first allocation on.
+Dos& HostDos(int argc, char** argv);
 
 }  // namespace talvex

@@ -350,7 +350,10 @@ void MsdosDos::EndProcess(int exitStatus) {
 }
 
 // DOS hands the program its tail and environment in the PSP.
-std::unique_ptr<Dos> MakeHostDos(int, char**) { return std::make_unique<MsdosDos>(talvex_psp_segment); }
+Dos& HostDos(int, char**) {
+  static MsdosDos dos(talvex_psp_segment);
+  return dos;
+}
 
 }  // namespace talvex
 

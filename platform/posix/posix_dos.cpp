@@ -118,11 +118,7 @@ DosResult<DosHandle> OpenEntry(const std::string& path, int access) {
 
 }  // namespace
 
-PosixDos::PosixDos(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) arguments_ += ' ';
-    arguments_ += argv[i];
-  }
+PosixDos::PosixDos(int argc, char** argv) : argc_(argc), argv_(argv) {
   // A child starts with the dispositions TALVEX started with, so one
   // ignored then stays ignored, as system(3) keeps it.
   sigemptyset(&childDefaults_);
@@ -137,7 +133,14 @@ PosixDos::PosixDos(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-std::string PosixDos::CommandArguments() { return arguments_; }
+std::string PosixDos::CommandArguments() {
+  std::string arguments;
+  for (int i = 1; i < argc_; ++i) {
+    if (i > 1) arguments += ' ';
+    arguments += argv_[i];
+  }
+  return arguments;
+}
 
 std::optional<std::string> PosixDos::EnvironmentValue(std::string_view name) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -155,16 +158,20 @@ DosStatus PosixDos::CheckDrive(int drive) {
 
 DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
   if (drive != kRootDrive) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-  char* workingDirectory = getcwd(nullptr, 0);
-  if (workingDirectory == nullptr) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  // The buffer comes from operator new: no memory for it is out of memory,
+  // as everywhere else, not a missing directory.
+  std::string workingDirectory(256, '\0');
+  while (getcwd(workingDirectory.data(), workingDirectory.size()) == nullptr) {
+    if (errno != ERANGE) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+    workingDirectory.resize(workingDirectory.size() * 2);
+  }
   std::string directory;
-  for (const char* part = workingDirectory + 1; *part != '\0';) {  // without the leading "/"
+  for (const char* part = workingDirectory.c_str() + 1; *part != '\0';) {  // without the leading "/"
     const std::string_view name(part, std::strcspn(part, "/"));
     if (!directory.empty()) directory += '\\';
     directory += DosCanName(name) ? std::string(name) : ShortNameOf(name);
     part += name.size() + (part[name.size()] == '/' ? 1 : 0);
   }
-  free(workingDirectory);
   return {DosStatus::Success(), directory};
 }
 
@@ -278,6 +285,9 @@ DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTa
 
 void PosixDos::EndProcess(int exitStatus) { std::exit(exitStatus); }
 
-std::unique_ptr<Dos> MakeHostDos(int argc, char** argv) { return std::make_unique<PosixDos>(argc, argv); }
+Dos& HostDos(int argc, char** argv) {
+  static PosixDos dos(argc, argv);
+  return dos;
+}
 
 }  // namespace talvex

@@ -36,7 +36,9 @@ class PosixDos : public ListingDos {
   void EndProcess(int exitStatus) override;
 
  private:
-  std::string arguments_;
+  // Joined when asked for: the constructor allocates nothing.
+  int argc_;
+  char** argv_;
   sigset_t childDefaults_;  // the signals a child starts with at default
 };
 

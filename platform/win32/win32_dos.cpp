@@ -272,6 +272,9 @@ DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTa
 void Win32Dos::EndProcess(int exitStatus) { std::exit(exitStatus); }
 
 // The tail comes from the raw command line, not from argv.
-std::unique_ptr<Dos> MakeHostDos(int, char**) { return std::make_unique<Win32Dos>(); }
+Dos& HostDos(int, char**) {
+  static Win32Dos dos;
+  return dos;
+}
 
 }  // namespace talvex

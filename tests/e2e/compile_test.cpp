@@ -75,7 +75,8 @@ TEST_F(CompileTest, ShellStatusAndKeyboardSignalsDoNotStopTheRun) {
 // COMSPEC is looked up where the entries are, whatever stands before it.
 TEST_F(CompileTest, ShellIsTheFirstEntryNamedComspecInALargeEnvironment) {
   std::vector<std::string> environment{"COMSPECX=/bin/false", "XCOMSPEC=/bin/false", "COMSPEC_=/bin/false"};
-  for (int i = 0; i < 1250; ++i) environment.push_back("V" + std::to_string(10000 + i) + "=ab");
+  for (int i = 0; i < 1250; ++i)
+    environment.push_back(std::string("V").append(std::to_string(10000 + i)).append("=ab"));
   environment.push_back("HUGE=" + std::string(32000, 'h'));
   const RunResult result = Run("file=a.c\r\n", environment);
   EXPECT_EQ(result.output, kBanner);

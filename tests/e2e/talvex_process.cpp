@@ -88,6 +88,14 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
       const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (surroundings.addressSpaceLimit) {
+      // The loader says so on standard error when the limit leaves it no room.
+      const int noOutput = open("/dev/null", O_WRONLY);
+      dup2(noOutput, STDERR_FILENO);
+      close(noOutput);
+      const rlimit limit{*surroundings.addressSpaceLimit, *surroundings.addressSpaceLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     std::vector<char*> argv, envp;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -46,8 +46,9 @@ struct RunOptions {
 // How the process finds its world beyond the options, for the few tests
 // that need it.
 struct Surroundings {
-  bool outputReaderGone = false;    // standard output a pipe nobody reads
-  std::vector<int> ignoredSignals;  // ignored when the process starts
+  bool outputReaderGone = false;            // standard output a pipe nobody reads
+  std::vector<int> ignoredSignals;          // ignored when the process starts
+  std::optional<rlim_t> addressSpaceLimit;  // standard error then goes to /dev/null
 };
 
 struct RunResult {

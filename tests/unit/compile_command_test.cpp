@@ -107,7 +107,8 @@ TEST_F(RunCompileCommandTest, DefaultShellIsCommandComOfTheCurrentDrive) {
 // it stands, however many entries and bytes come before it.
 TEST_F(RunCompileCommandTest, ShellIsTheFirstEntryNamedComspec) {
   std::vector<std::string> large;
-  for (int i = 0; i < 1250; ++i) large.push_back("V" + std::to_string(10000 + i) + "=ab");
+  for (int i = 0; i < 1250; ++i)
+    large.push_back(std::string("V").append(std::to_string(10000 + i)).append("=ab"));
   large.push_back("HUGE=" + std::string(32000, 'h'));
   large.push_back("COMSPEC=C:\\LAST.COM");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
