@@ -3,16 +3,7 @@
         cpu 386
         org 100h
 
-start:  mov si, 81h
-.blank: lodsb
-        cmp al, ' '
-        je .blank
-        lea dx, [si - 1]
-.name:  cmp al, 13
-        je .named
-        lodsb
-        jmp .name
-.named: mov byte [si - 1], 0
+start:  call tail_name
         mov ax, 3D00h
         int 21h
         jc .end
@@ -50,6 +41,8 @@ start:  mov si, 81h
         int 21h
 .end:   mov ax, 4C00h
         int 21h
+
+%include "tail_name.inc"
 
 digits          times 10 db 0
 digits_end      db 13, 10

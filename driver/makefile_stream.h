@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "driver/block_scan.h"
 #include "driver/program.h"
 
 namespace talvex {
@@ -41,11 +42,12 @@ class MakefileStream {
  private:
   static constexpr std::size_t kBatch = 32;
 
-  // Lines that are ordinary bytes ended by a CR, with the byte after the
-  // CR in the buffer, from the position on. Stops where another line
-  // begins, at the end of the buffer or when the batch is full.
+  // From the position on, the lines made of ordinary bytes and ended by a
+  // CR whose next byte is in the buffer: those passed over are counted, the
+  // others batched. Stops before another kind of line, at the end of the
+  // buffer, or when the batch is full.
   void ScanPlainLines();
-  // The same, one line after the other, while the lines begin before
+  // The same, one line after the other, for the lines that begin before
   // `until`. False when it stopped before `until`.
   bool ScanPlainLinesOneByOne(std::size_t until);
   // Counts the lines from `from` on that are passed over, those beginning
@@ -57,8 +59,9 @@ class MakefileStream {
 
   // True when no byte is left before the end of data (a 0x1A ends it).
   bool AtEnd();
-  // Any line, byte by byte: those with a LF, a NUL or the end of data in
-  // them, and those at the end of the buffer. It may refill the buffer.
+  // Any line, byte by byte: the slow way, for lines with a LF, a NUL or
+  // the end of data in them and for the line cut by the end of the buffer.
+  // It may refill the buffer.
   std::string_view ReadLineByteByByte();
   // Consumes the CR at the position and a LF right behind it.
   void SkipLineEnd();
@@ -72,19 +75,18 @@ class MakefileStream {
   Program& program_;
   DosHandle handle_;
   const std::array<bool, 256>& firstBytes_;
-  // The marked bytes lie in [low, low + span] once bit 5 is set in them
-  // (which folds ASCII letters to lower case): the block scan's test.
-  std::uint8_t foldedFirstLow_ = 1;
-  std::uint8_t foldedFirstSpan_ = 0;
-  // Those handed on, "=" and the control bytes: a line that begins with
-  // none of them is counted from its second byte on when it has an "=".
+  // firstBytes_ as the block scan tests it.
+  FoldedRange handedOnRange_;
+  // The count of passed-over lines looks for a line's "=" from its second
+  // byte on, so it stops at a line whose first byte is an "=" or a control
+  // byte, or begins a line handed on: those lines go the one-by-one way.
   std::array<bool, 256> firstBytesStoppingCount_;
   std::size_t bufferSize_;
   struct AlignedDelete {
     void operator()(char* buffer) const { ::operator delete[](buffer, std::align_val_t{kReadAlignment}); }
   };
-  // One byte more than the buffer size: a NUL behind the data ends every
-  // scan for a control byte without a bounds test.
+  // One byte more than the buffer size: a NUL behind the data stops every
+  // search for a control byte, so none needs a bounds test.
   std::unique_ptr<char[], AlignedDelete> buffer_;
   std::size_t position_ = 0;  // next byte to read
   std::size_t filled_ = 0;

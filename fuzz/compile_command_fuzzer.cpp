@@ -3,22 +3,19 @@
 // that reaches 32,768 bytes ends the run, before the banner when a join
 // of the assembly reaches it and after it when only the whole line does.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "driver/compile_command.h"
+#include "fuzz/check.h"
 #include "tests/support/in_memory_run.h"
 
 using namespace talvex;
+using talvex::testing::Check;
 using talvex::testing::MemoryDos;
 
 namespace {
 
 constexpr std::size_t kLongestText = 32767;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 // Six values from the input, split at 0xFF bytes; the application type
 // is one of its three values. No text value holds more than 32,767

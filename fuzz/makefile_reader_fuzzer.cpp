@@ -3,23 +3,20 @@
 // sets the reads: its low seven bits the most bytes one read returns (0:
 // no cap), its high bit the smallest read buffer, so that lines cross
 // reads and refills.
-#include <cstdlib>
 #include <string>
 
 #include "driver/makefile_reader.h"
 #include "driver/makefile_stream.h"
 #include "driver/number_form.h"
+#include "fuzz/check.h"
 #include "fuzz/reference_reader.h"
 #include "tests/support/in_memory_run.h"
 
 using namespace talvex;
+using talvex::testing::Check;
 using talvex::testing::MemoryDos;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 bool NoBackslash(const std::string& value) { return value.find('\\') == std::string::npos; }
 

@@ -1,19 +1,16 @@
 // Any bytes as a file name: resolution gives a full path of at most 129
 // characters, or ends the run with one of its two messages.
-#include <cstdlib>
 #include <string>
 
 #include "driver/file_names.h"
+#include "fuzz/check.h"
 #include "tests/support/in_memory_run.h"
 
 using namespace talvex;
+using talvex::testing::Check;
 using talvex::testing::MemoryDos;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 

@@ -2,24 +2,21 @@
 // fuzzed faults: every run ends through exactly one of the two ends, with
 // its files closed; nothing but make.bat is written or deleted; make.bat
 // is gone after every normal end that ran the shell.
-#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "driver/build_driver.h"
+#include "fuzz/check.h"
 #include "tests/support/in_memory_run.h"
 
 using namespace talvex;
+using talvex::testing::Check;
 using talvex::testing::MemoryDos;
 using talvex::testing::Operation;
 
 namespace {
 
 constexpr char kBatchFile[] = "C:\\WORK\\MAKE.BAT";
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 DosStatus FaultFrom(std::uint8_t kind) {
   const DosStatus faults[] = {

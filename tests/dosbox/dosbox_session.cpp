@@ -33,7 +33,7 @@ void WriteHost(const fs::path& path, const std::string& bytes) {
 }
 
 e2e::RunResult Tool(const std::vector<std::string>& command) {
-  return e2e::RunProcess(command, {{}, {}, {"MTOOLS_SKIP_CHECK=1"}, {}});
+  return e2e::RunProcess(command, {.environment = {"MTOOLS_SKIP_CHECK=1"}});
 }
 
 void MustRun(const std::vector<std::string>& command) {
@@ -233,11 +233,10 @@ void DosboxSession::Run() {
     command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
   const auto start = std::chrono::steady_clock::now();
-  const e2e::RunResult session = e2e::RunProcess(
-      command, {{},
-                root_.path(),
-                {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (root_ / "home").string()},
-                {}});
+  const e2e::RunResult session =
+      e2e::RunProcess(command, {.directory = root_.path(),
+                                .environment = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                                "HOME=" + (root_ / "home").string()}});
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // timeout's own status, or its end by the KILL that it sends its whole group.
   const bool timedOut = session.exitStatus == 124 || session.exitStatus == 137 || session.exitStatus == 1009;

@@ -6,13 +6,9 @@
 namespace talvex::dosbox {
 namespace {
 
+using e2e::kNoSource;
+using e2e::LineReport;
 using e2e::Report;
-
-const char kNoSource[] = "Error!\r\n No Source File Given\r\n";
-
-std::string LineReport(const std::string& number) {
-  return "ERROR! \r\n '=' missing in line" + number + "\r\n";
-}
 
 struct Case {
   std::string bytes;

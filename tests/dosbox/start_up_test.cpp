@@ -6,12 +6,10 @@
 namespace talvex::dosbox {
 namespace {
 
+using e2e::kProbeMakefile;
+using e2e::kProbeReport;
+using e2e::kUsage;
 using e2e::Report;
-
-// A makefile whose second line lacks "=": reading it shows it was found.
-const char kProbeMakefile[] = "x=1\r\nno equals\r\n";
-const char kProbeReport[] = "ERROR! \r\n '=' missing in line 2 \r\n";
-const char kUsage[] = "Usage:  TALVEX <makefilename>";
 
 struct Case {
   std::string directory;

@@ -15,17 +15,23 @@ class CompileTest : public ::testing::Test {
  protected:
   CompileTest() { InstallFixture("record-shell", shellDir / "shell"); }
 
-  // Runs with the stand-in shell as COMSPEC unless told otherwise.
-  RunResult Run(const std::string& makefile, std::vector<std::string> environment = {}, bool withShell = true,
-                std::optional<rlim_t> fileSizeLimit = {}) {
-    return RunWith(makefile, {{"proj.mak"}, dir.path(), std::move(environment), fileSizeLimit}, withShell);
+  // Who runs make.bat: the stand-in shell as COMSPEC, or with no COMSPEC
+  // the built-in interpreter.
+  enum class Shell { kStandIn, kBuiltIn };
+
+  // Runs on proj.mak in dir.
+  RunResult Run(const std::string& makefile, std::vector<std::string> environment = {},
+                Shell shell = Shell::kStandIn) {
+    return RunWith(
+        makefile, {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = std::move(environment)},
+        shell);
   }
   // The same, with the makefile written into the options' directory.
-  RunResult RunWith(const std::string& makefile, RunOptions options, bool withShell = true,
+  RunResult RunWith(const std::string& makefile, RunOptions options, Shell shell = Shell::kStandIn,
                     const Surroundings& surroundings = {}) {
     std::ofstream(options.directory / "PROJ.MAK", std::ios::binary) << makefile;
     options.environment.push_back("TALVEX_RECORD=" + (records / "run").string());
-    if (withShell) options.environment.push_back("COMSPEC=" + (shellDir / "shell").string());
+    if (shell == Shell::kStandIn) options.environment.push_back("COMSPEC=" + (shellDir / "shell").string());
     return RunTalvex(options, surroundings);
   }
   std::string Record(const std::string& what) const { return records.Read("run." + what); }
@@ -87,7 +93,7 @@ TEST_F(CompileTest, ShellIsTheFirstEntryNamedComspecInALargeEnvironment) {
 
 TEST_F(CompileTest, BuiltInInterpreterRunsTheLineWithoutComspec) {
   InstallFixture("record-rc", dir / "RC");
-  const RunResult result = Run("file=main.src\r\nicon=my icon.ico\r\n", {}, false);
+  const RunResult result = Run("file=main.src\r\nicon=my icon.ico\r\n", {}, Shell::kBuiltIn);
   EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n");
   EXPECT_EQ(result.exitStatus, 0);
   const std::string here = dir.DosPath();
@@ -97,11 +103,11 @@ TEST_F(CompileTest, BuiltInInterpreterRunsTheLineWithoutComspec) {
 
 TEST_F(CompileTest, BuiltInInterpreterFindsTheCompilerByItsShortName) {
   InstallFixture("record-rc", dir / "rc");
-  EXPECT_EQ(Run("file=a.c\r\n", {}, false).output, std::string(kBanner) + "RC ran\n");
+  EXPECT_EQ(Run("file=a.c\r\n", {}, Shell::kBuiltIn).output, std::string(kBanner) + "RC ran\n");
 }
 
 TEST_F(CompileTest, MissingCompilerIsABadCommandAndMakeBatIsStillDeleted) {
-  const RunResult result = Run("comp=Z:\\no\\such\\dir\r\nfile=a.c\r\n", {}, false);
+  const RunResult result = Run("comp=Z:\\no\\such\\dir\r\nfile=a.c\r\n", {}, Shell::kBuiltIn);
   EXPECT_EQ(result.output, std::string(kBanner) + "Bad command or file name\r\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
@@ -151,7 +157,7 @@ TEST_F(CompileTest, CaseVariantsOfMakeBatAreOneFileTheFirstInByteOrder) {
   dir.Write("make.bat", "stale\r\n");
   dir.Write("Make.Bat", "stale too\r\n");
   dir.Write("MAKE.BAT", "old\r\n");
-  const RunResult result = Run("file=a.c\r\n", {}, false);
+  const RunResult result = Run("file=a.c\r\n", {}, Shell::kBuiltIn);
   EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"Make.Bat", "PROJ.MAK", "RC", "make.bat"}));
@@ -162,7 +168,8 @@ TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {
   const fs::path project = dir / "my project";
   fs::create_directory(project);
   InstallFixture("record-rc", project / "RC");
-  const RunResult result = RunWith("file=a.c\r\n", {{"proj.mak"}, project, {}, {}}, false);
+  const RunResult result =
+      RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = project}, Shell::kBuiltIn);
   EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n");
   const std::string here = dir.DosPath() + "\\MY_P~A20";
   EXPECT_EQ(Record("rc"), "[-L" + here + "][-I" + here + "][a.c]");
@@ -173,7 +180,7 @@ TEST_F(CompileTest, ABackslashInADirectoryNameSeparatesNothing) {
   const fs::path inside = dir / "x\\y";
   fs::create_directory(inside);
   dir.Write("x/y/PROJ.MAK", "file=decoy.c\r\n");
-  const RunResult result = RunWith("file=a.c\r\n", {{"proj.mak"}, inside, {}, {}});
+  const RunResult result = RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = inside});
   EXPECT_EQ(result.output, kBanner);
   const std::string here = dir.DosPath() + "\\X_Y~~XF3";
   EXPECT_EQ(Record("bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
@@ -183,7 +190,7 @@ TEST_F(CompileTest, ABackslashInADirectoryNameSeparatesNothing) {
 
 TEST_F(CompileTest, BuiltInInterpreterRunsEveryLineOfMakeBat) {
   InstallFixture("record-rc", dir / "RC");
-  const RunResult result = Run("file=a.c\ngui=1\n\nicon=x.ico\r\n", {}, false);
+  const RunResult result = Run("file=a.c\ngui=1\n\nicon=x.ico\r\n", {}, Shell::kBuiltIn);
   EXPECT_EQ(result.output,
             std::string(kBanner) + "RC ran\nBad command or file name\r\nBad command or file name\r\n");
   EXPECT_EQ(result.exitStatus, 0);
@@ -195,9 +202,9 @@ TEST_F(CompileTest, BuiltInInterpreterRunsEveryLineOfMakeBat) {
 TEST_F(CompileTest, AConsoleWhoseReaderHasGoneLosesTheTextAndTheRunGoesOn) {
   const std::pair<std::string, int> cases[] = {{"file=a.c\r\n", 0}, {"file=a.c\r\nno equals\r\n", 0}};
   for (const auto& [makefile, exitStatus] : cases) {
-    Surroundings surroundings;
-    surroundings.outputReaderGone = true;
-    EXPECT_EQ(RunWith(makefile, {{"proj.mak"}, dir.path(), {}, {}}, true, surroundings).exitStatus,
+    EXPECT_EQ(RunWith(makefile, {.arguments = {"proj.mak"}, .directory = dir.path()}, Shell::kStandIn,
+                      {.outputReaderGone = true})
+                  .exitStatus,
               exitStatus)
         << makefile;
   }
@@ -211,19 +218,18 @@ TEST_F(CompileTest, KeyboardSignalsIgnoredAtStartStayIgnoredForTheShell) {
   const std::pair<std::vector<int>, unsigned long long> cases[] = {{{}, 0},
                                                                    {{SIGINT, SIGQUIT}, kInterruptAndQuit}};
   for (const auto& [ignored, expected] : cases) {
-    Surroundings surroundings;
-    surroundings.ignoredSignals = ignored;
-    EXPECT_EQ(
-        RunWith("file=a.c\r\n", {{"proj.mak"}, dir.path(), {"SHELL_ACTION=signals"}, {}}, true, surroundings)
-            .exitStatus,
-        0);
+    const RunOptions options{
+        .arguments = {"proj.mak"}, .directory = dir.path(), .environment = {"SHELL_ACTION=signals"}};
+    EXPECT_EQ(RunWith("file=a.c\r\n", options, Shell::kStandIn, {.ignoredSignals = ignored}).exitStatus, 0);
     const unsigned long long shellIgnores = std::stoull(Record("ignored"), nullptr, 16);
     EXPECT_EQ(shellIgnores & (kInterruptAndQuit | kBrokenPipe), expected) << ignored.size();
   }
 }
 
 TEST_F(CompileTest, FullDiskKeepsWhatWasWrittenAndRunsNothing) {
-  const RunResult result = Run("file=" + std::string(1000, 's') + "\r\n", {}, true, 100);
+  const RunResult result =
+      RunWith("file=" + std::string(1000, 's') + "\r\n",
+              {.arguments = {"proj.mak"}, .directory = dir.path(), .fileSizeLimit = 100});
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Disk full"));
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(fs::file_size(dir / "make.bat"), 100u);
@@ -231,7 +237,7 @@ TEST_F(CompileTest, FullDiskKeepsWhatWasWrittenAndRunsNothing) {
 }
 
 TEST_F(CompileTest, ComspecNamingNoFileLeavesMakeBat) {
-  const RunResult result = Run("file=a.c\r\n", {"COMSPEC=Z:\\no\\such\\shell"}, false);
+  const RunResult result = Run("file=a.c\r\n", {"COMSPEC=Z:\\no\\such\\shell"}, Shell::kBuiltIn);
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call"));
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"}));

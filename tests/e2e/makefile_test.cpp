@@ -7,17 +7,11 @@
 namespace talvex::e2e {
 namespace {
 
-const char kNoSource[] = "Error!\r\n No Source File Given\r\n";
-
-std::string LineReport(const std::string& number) {
-  return "ERROR! \r\n '=' missing in line" + number + "\r\n";
-}
-
 class MakefileTest : public ::testing::Test {
  protected:
   RunResult Run(const std::string& bytes) {
     dir.Write("PROJ.MAK", bytes);
-    return RunTalvex({{"PROJ.MAK"}, dir.path(), {}, {}});
+    return RunTalvex({.arguments = {"PROJ.MAK"}, .directory = dir.path()});
   }
   TempDir dir;
 };
@@ -58,14 +52,14 @@ TEST_F(MakefileTest, LineNumberStopsAt16777216) {
     for (int i = 0; i < 16777216 / 4096 + 1; ++i) file << block;
     file << "last line";
   }
-  const RunResult result = RunTalvex({{"PROJ.MAK"}, dir.path(), {}, {}});
+  const RunResult result = RunTalvex({.arguments = {"PROJ.MAK"}, .directory = dir.path()});
   EXPECT_EQ(result.output, LineReport(" 1.677722E+07 "));
   EXPECT_EQ(result.exitStatus, 0);
 }
 
 TEST_F(MakefileTest, ReadOnlyMakefileIsRead) {
   dir.Write("PROJ.MAK", "x=1\r\nend\r\n", fs::perms::owner_read);
-  EXPECT_EQ(RunTalvex({{"PROJ.MAK"}, dir.path(), {}, {}}).output, LineReport(" 2 "));
+  EXPECT_EQ(RunTalvex({.arguments = {"PROJ.MAK"}, .directory = dir.path()}).output, LineReport(" 2 "));
 }
 
 }  // namespace

@@ -9,14 +9,11 @@
 namespace talvex::e2e {
 namespace {
 
-// A makefile whose second line lacks "=": reading it shows it was found.
-const char kProbeMakefile[] = "x=1\r\nno equals\r\n";
-const char kProbeReport[] = "ERROR! \r\n '=' missing in line 2 \r\n";
-
 class StartUpTest : public ::testing::Test {
  protected:
   RunResult Run(std::vector<std::string> arguments, const fs::path& directory = {}) {
-    return RunTalvex({std::move(arguments), directory.empty() ? dir.path() : directory, {}, {}});
+    return RunTalvex(
+        {.arguments = std::move(arguments), .directory = directory.empty() ? dir.path() : directory});
   }
   void SetDosAttributes(const std::string& name, const char* value) {
     ASSERT_EQ(setxattr((dir / name).c_str(), "user.DOSATTRIB", value, strlen(value), 0), 0);
@@ -42,7 +39,7 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
   dir.Write("readonly.mak", kProbeMakefile, fs::perms::owner_read | fs::perms::group_read);
   dir.Write("sub/inner.mak", kProbeMakefile);
   const Case cases[] = {
-      {{}, "Usage:  TALVEX <makefilename>", 0},
+      {{}, kUsage, 0},
       {{"nofile.mak"}, "\"NOFILE.MAK\" does not exist", 0},
       {{"a.mak", "extra"}, "\"A.MAK EXTRA\" does not exist", 0},
       {{"proj.mak"}, kProbeReport, 0},
@@ -79,7 +76,7 @@ TEST_F(StartUpTest, BlanksInTheTail) {
 #endif
   dir.Write("PROJ.MAK", kProbeMakefile);
   const Case cases[] = {
-      {{"   "}, "Usage:  TALVEX <makefilename>", 0},
+      {{"   "}, kUsage, 0},
       {{"nofile.mak  "}, "\"NOFILE.MAK  \" does not exist", 0},
       {{"proj.mak  "}, kProbeReport, 0},
   };

@@ -36,19 +36,21 @@ class TempDir {
   fs::path path_;
 };
 
+// Callers name only the members they set; GCC warns about a member left
+// out of a designated initialiser unless it has an initialiser of its own.
 struct RunOptions {
-  std::vector<std::string> arguments;
-  fs::path directory;
-  std::vector<std::string> environment;  // added to PATH=/usr/bin:/bin
-  std::optional<rlim_t> fileSizeLimit;
+  std::vector<std::string> arguments{};
+  fs::path directory{};
+  std::vector<std::string> environment{};  // added to PATH=/usr/bin:/bin
+  std::optional<rlim_t> fileSizeLimit{};
 };
 
 // How the process finds its world beyond the options, for the few tests
 // that need it.
 struct Surroundings {
-  bool outputReaderGone = false;            // standard output a pipe nobody reads
-  std::vector<int> ignoredSignals;          // ignored when the process starts
-  std::optional<rlim_t> addressSpaceLimit;  // standard error then goes to /dev/null
+  bool outputReaderGone = false;              // standard output a pipe nobody reads
+  std::vector<int> ignoredSignals{};          // ignored when the process starts
+  std::optional<rlim_t> addressSpaceLimit{};  // standard error then goes to /dev/null
 };
 
 struct RunResult {
@@ -65,6 +67,11 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
 void InstallFixture(const std::string& fixture, const fs::path& destination);
 
 using testing::kBanner;
+using testing::kNoSource;
+using testing::kProbeMakefile;
+using testing::kProbeReport;
+using testing::kUsage;
+using testing::LineReport;
 using testing::Report;
 using testing::WithoutErrorLocation;
 

@@ -44,9 +44,12 @@ const MemoryDos::Entry* MemoryDos::Find(const std::string& path) const {
   return found == entries.end() ? nullptr : &found->second;
 }
 
-std::optional<DosStatus> MemoryDos::InjectedFault(Operation operation) const {
+std::optional<DosStatus> MemoryDos::InjectedFault(Operation operation) {
+  const std::size_t call = ++calls_[operation];
   const auto found = faults.find(operation);
   if (found == faults.end()) return std::nullopt;
+  const auto only = faultyCall.find(operation);
+  if (only != faultyCall.end() && only->second != call) return std::nullopt;
   return found->second;
 }
 

@@ -54,6 +54,9 @@ class MemoryDos : public ListingDos {
   std::map<int, std::string> directories{{2, ""}};
   std::map<std::string, Entry> entries;  // by upper-case path with "\"
   std::map<Operation, DosStatus> faults;
+  // A faulty operation listed here fails only on its call of that number,
+  // counted from 1; the others fail on every call.
+  std::map<Operation, std::size_t> faultyCall;
   std::set<std::string> heldFiles;  // opening them is a sharing violation
   std::size_t freeSpace = SIZE_MAX;
   std::size_t handleLimit = 5;
@@ -98,11 +101,13 @@ class MemoryDos : public ListingDos {
     std::string path;
     std::size_t position = 0;
   };
-  std::optional<DosStatus> InjectedFault(Operation operation) const;
+  // Counts the call, and gives the fault it is to fail with, if any.
+  std::optional<DosStatus> InjectedFault(Operation operation);
   DosStatus ParentMissing(const std::string& path) const;
   DosResult<DosHandle> NewHandle(const std::string& path);
 
   std::map<DosHandle, Handle> handles_;
+  std::map<Operation, std::size_t> calls_;
   DosHandle nextHandle_ = 5;
 };
 

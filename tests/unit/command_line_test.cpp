@@ -7,7 +7,7 @@
 namespace talvex::testing {
 namespace {
 
-TEST(CommandTailTest, TakesTheWholeTailUpperCased) {
+TEST(ReadCommandTailTest, TakesTheWholeTailUpperCased) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {"   ", ""},
@@ -45,7 +45,7 @@ TEST_F(StartUpChecksTest, NoNameGivesTheUsageLineWithoutLineEnd) {
     const RunOutcome outcome = Check();
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_EQ(dos.console, "Usage:  TALVEX <makefilename>");
+    EXPECT_EQ(dos.console, kUsage);
   }
 }
 

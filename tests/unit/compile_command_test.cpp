@@ -80,6 +80,14 @@ class RunCompileCommandTest : public ::testing::Test {
   RunOutcome Run() {
     return RunInMemory(dos, [&](Program& program) { RunCompileCommand(program, settings); });
   }
+  // The same on a DOS of the case's own, arranged by it.
+  RunOutcome RunOn(MemoryDos& fresh, const std::function<void(MemoryDos&)>& arrange) const {
+    fresh.directories[2] = "PROJ";
+    fresh.AddDirectory("C:\\PROJ");
+    arrange(fresh);
+    BuildSettings copy = settings;
+    return RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
+  }
 
   MemoryDos dos;
   BuildSettings settings{"C:\\PROJ", "", "", "main.src", "", ""};
@@ -158,7 +166,7 @@ TEST_F(RunCompileCommandTest, NoSourceFileGivesTheMessageOnly) {
   settings.sourceFile.clear();
   const RunOutcome outcome = Run();
   EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(dos.console, "Error!\r\n No Source File Given\r\n");
+  EXPECT_EQ(dos.console, kNoSource);
   EXPECT_TRUE(dos.executed.empty());
   EXPECT_EQ(dos.Find("C:\\PROJ\\MAKE.BAT"), nullptr);
 }
@@ -175,16 +183,34 @@ TEST_F(RunCompileCommandTest, LongLinesAreWrittenWholeInBlocks) {
   EXPECT_EQ(batchSeenByShell, "C:\\PROJ\\RC  -L\"C:\\PROJ\" -I\"C:\\PROJ\" " + settings.sourceFile + "\r\n");
 }
 
-TEST_F(RunCompileCommandTest, FullDiskLeavesWhatWasWritten) {
+// A full disk, or a write that fails after the first 512-byte block of
+// the line, leaves make.bat with what reached the disk.
+TEST_F(RunCompileCommandTest, FailedWriteLeavesWhatWasWritten) {
+  struct Case {
+    std::function<void(MemoryDos&)> arrange;
+    std::string message;
+    std::size_t written;
+  };
+  const Case cases[] = {
+      {[](MemoryDos& d) { d.freeSpace = 700; }, "Disk full", 700},
+      {[](MemoryDos& d) {
+         d.faults[Operation::kWrite] = DosStatus::Critical(critical_error::kWriteFault, true);
+         d.faultyCall[Operation::kWrite] = 3;  // after the write that cuts make.bat and the first block
+       },
+       "Device fault", 512},
+  };
   settings.sourceFile = std::string(2000, 's');
-  dos.freeSpace = 700;
-  const RunOutcome outcome = Run();
-  EXPECT_EQ(outcome.exitStatus, 255);
-  EXPECT_EQ(WithoutErrorLocation(dos.console), kBanner + Report("Disk full"));
-  ASSERT_NE(dos.Find("C:\\PROJ\\MAKE.BAT"), nullptr);
-  EXPECT_EQ(dos.Find("C:\\PROJ\\MAKE.BAT")->data.size(), 700u);
-  EXPECT_EQ(dos.OpenHandles(), 0u);
-  EXPECT_TRUE(dos.executed.empty());
+  const std::string line = "C:\\PROJ\\RC  -L\"C:\\PROJ\" -I\"C:\\PROJ\" " + settings.sourceFile + "\r\n";
+  for (const Case& c : cases) {
+    MemoryDos fresh;
+    const RunOutcome outcome = RunOn(fresh, c.arrange);
+    EXPECT_EQ(outcome.exitStatus, 255) << c.message;
+    EXPECT_EQ(WithoutErrorLocation(fresh.console), kBanner + Report(c.message));
+    ASSERT_NE(fresh.Find("C:\\PROJ\\MAKE.BAT"), nullptr) << c.message;
+    EXPECT_EQ(fresh.Find("C:\\PROJ\\MAKE.BAT")->data, line.substr(0, c.written)) << c.message;
+    EXPECT_EQ(fresh.OpenHandles(), 0u) << c.message;
+    EXPECT_TRUE(fresh.executed.empty()) << c.message;
+  }
 }
 
 struct FailureCase {
@@ -242,12 +268,7 @@ TEST_F(RunCompileCommandTest, FailuresEndWithTheirMessage) {
   };
   for (const FailureCase& c : cases) {
     MemoryDos fresh;
-    fresh.directories[2] = "PROJ";
-    fresh.AddDirectory("C:\\PROJ");
-    c.arrange(fresh);
-    BuildSettings copy = settings;
-    const RunOutcome outcome =
-        RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
+    const RunOutcome outcome = RunOn(fresh, c.arrange);
     EXPECT_EQ(outcome.exitStatus, 255) << c.message;
     EXPECT_EQ(WithoutErrorLocation(fresh.console), kBanner + Report(c.message)) << c.message;
     EXPECT_EQ(fresh.Find("C:\\PROJ\\MAKE.BAT") != nullptr, c.makeBatStays) << c.message;
@@ -268,11 +289,10 @@ TEST_F(RunCompileCommandTest, EachFailingCallOfMakeBatHasItsOwnLocation) {
   };
   const auto locationOf = [this](const std::function<void(MemoryDos&)>& arrange) {
     MemoryDos fresh;
-    fresh.directories[2] = "PROJ";
-    fresh.AddFile("C:\\PROJ\\MAKE.BAT", "old");  // nothing created, so the one close is the last
-    arrange(fresh);
-    BuildSettings copy = settings;
-    RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
+    RunOn(fresh, [&](MemoryDos& d) {
+      d.AddFile("C:\\PROJ\\MAKE.BAT", "old");  // nothing created, so the one close is the last
+      arrange(d);
+    });
     std::smatch location;
     EXPECT_TRUE(std::regex_search(fresh.console, location, std::regex(" at address (\\S+)\r\n")));
     return location[1].str();

@@ -125,7 +125,7 @@ TEST_P(MakefileReaderTest, LineWithoutEqualsIsReportedWithItsNumber) {
     dos.console.clear();
     const RunOutcome outcome = Read(bytes);
     EXPECT_EQ(outcome.exitStatus, 0) << bytes;
-    EXPECT_EQ(dos.console, "ERROR! \r\n '=' missing in line " + std::to_string(line) + " \r\n") << bytes;
+    EXPECT_EQ(dos.console, LineReport(" " + std::to_string(line) + " ")) << bytes;
     EXPECT_EQ(dos.OpenHandles(), 0u);
   }
 }
@@ -184,9 +184,7 @@ TEST_P(MakefileReaderTest, LinesReadTheSameAtEveryPlaceInABlock) {
         EXPECT_FALSE(outcome.ended) << where << dos.console;
         EXPECT_EQ(settings.sourceFile, c.sourceFile) << where;
       } else {
-        EXPECT_EQ(dos.console,
-                  "ERROR! \r\n '=' missing in line " + std::to_string(101 + c.missingEquals) + " \r\n")
-            << where;
+        EXPECT_EQ(dos.console, LineReport(" " + std::to_string(101 + c.missingEquals) + " ")) << where;
       }
     }
   }

@@ -1,5 +1,6 @@
 #include "driver/number_form.h"
 
+#include <cstdint>
 #include <utility>
 
 #include <gtest/gtest.h>

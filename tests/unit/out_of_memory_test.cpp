@@ -43,10 +43,17 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
   return AllocateOrHandle(size,
                           [=] { return std::aligned_alloc(align, (size + align - 1) / align * align); });
 }
+// The array forms too, as a sanitizer would otherwise take them over.
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
 void operator delete(void* data) noexcept { std::free(data); }
 void operator delete(void* data, std::size_t) noexcept { std::free(data); }
 void operator delete(void* data, std::align_val_t) noexcept { std::free(data); }
 void operator delete(void* data, std::size_t, std::align_val_t) noexcept { std::free(data); }
+void operator delete[](void* data) noexcept { std::free(data); }
+void operator delete[](void* data, std::size_t) noexcept { std::free(data); }
+void operator delete[](void* data, std::align_val_t) noexcept { std::free(data); }
+void operator delete[](void* data, std::size_t, std::align_val_t) noexcept { std::free(data); }
 
 namespace talvex::testing {
 namespace {

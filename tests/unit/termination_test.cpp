@@ -14,9 +14,8 @@ std::string LocationText(const CallSite& where) {
 }
 
 TEST(FatalReportTest, IsAnEmptyLineThenTheReportLine) {
-  const CallSite here = CallSite::Current();
-  const FatalReport report(error_code::kBadFileName, here);
-  EXPECT_EQ(report.Bytes(), "\r\nBad file name in module TALVEX   at address " + LocationText(here) + "\r\n");
+  EXPECT_EQ(FatalReport(error_code::kBadFileName, {"driver/file_names.cpp", 42}).Bytes(),
+            "\r\nBad file name in module TALVEX   at address DE17:002A\r\n");
 }
 
 // The report has a buffer of its own, and every message fits it whole.
@@ -29,12 +28,17 @@ TEST(FatalReportTest, EveryMessageFitsItsBuffer) {
   }
 }
 
-// The segment hashes the file's name without its directory; the offset is
-// the line's low 16 bits.
+// The segment hashes the file's name without its directory, so that it
+// stays the same wherever the tree is built; the offset is the line's low
+// 16 bits.
 TEST(FatalReportTest, LocationIsSegmentAndOffsetInHex) {
   const std::pair<CallSite, const char*> cases[] = {
+      {{"driver/file_names.cpp", 42}, "DE17:002A"},
+      {{"C:\\src\\file_names.cpp", 42}, "DE17:002A"},
+      {{"file_names.cpp", 42}, "DE17:002A"},
       {{"driver/batch_file.cpp", 1}, "7125:0001"},
       {{"/work/x/driver/batch_file.cpp", 0xABCD}, "7125:ABCD"},
+      {{"batch_file.cpp", 0x1ABCD}, "7125:ABCD"},
       {{"C:\\src\\text.cpp", 0x12345}, "ADB2:2345"},
       {{"main.cpp", 0xFFFF}, "AF93:FFFF"},
       {{"", 0}, "1CD9:0000"},

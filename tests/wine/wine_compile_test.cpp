@@ -21,7 +21,8 @@ class WineCompileTest : public ::testing::Test {
  protected:
   RunResult Run(const std::string& makefile, std::vector<std::string> environment = {}) {
     dir.Write("PROJ.MAK", makefile);
-    return RunTalvex({{"proj.mak"}, dir.path(), std::move(environment), {}});
+    return RunTalvex(
+        {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = std::move(environment)});
   }
   TempDir dir;
 };
@@ -46,7 +47,7 @@ TEST_F(WineCompileTest, ExistingLongerMakeBatIsCutToTheNewLine) {
 
 TEST_F(WineCompileTest, NoSourceWritesNoMakeBat) {
   const RunResult result = Run("gui=1\r\n");
-  EXPECT_EQ(result.output, "Error!\r\n No Source File Given\r\n");
+  EXPECT_EQ(result.output, kNoSource);
   EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
 }
 
@@ -95,7 +96,7 @@ TEST_F(WineCompileTest, ProgramPathWithAQuotedBlankGivesTheTailAfterIt) {
   dir.Write("RC.BAT", kRecordingCompiler);
   dir.Write("PROJ.MAK", "file=a.c\r\n");
   dir.Write("GO.BAT", std::string("@").append(dir.DosPath()) + "\\d\" \"p\\talvex.exe proj.mak\r\n");
-  const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {{}, dir.path(), {}, {}});
+  const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = dir.path()});
   EXPECT_TRUE(result.output.starts_with(kBanner)) << result.output;
   const std::string here = dir.DosPath();
   EXPECT_EQ(dir.Read("args.txt"), "-L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
@@ -110,13 +111,11 @@ TEST_F(WineCompileTest, ShortNamesAreWines) {
     fs::create_directories(inside);
     std::ofstream(inside / "PROJ.MAK", std::ios::binary) << "file=a.c\r\n";
     std::ofstream(inside / "RC.BAT", std::ios::binary) << "@copy make.bat seen.bat > nul\r\n";
-    const RunResult wine = RunTalvex({{"proj.mak"}, inside, {}, {}});
-    const RunResult linux =
-        RunProcess({TALVEX_LINUX_BINARY, "proj.mak"},
-                   {{},
-                    inside,
-                    {"COMSPEC=" + (dir / "shell").string(), "TALVEX_RECORD=" + (dir / "linux").string()},
-                    {}});
+    const RunResult wine = RunTalvex({.arguments = {"proj.mak"}, .directory = inside});
+    const RunResult linux = RunProcess({TALVEX_LINUX_BINARY, "proj.mak"},
+                                       {.directory = inside,
+                                        .environment = {"COMSPEC=" + (dir / "shell").string(),
+                                                        "TALVEX_RECORD=" + (dir / "linux").string()}});
     EXPECT_TRUE(wine.output.starts_with(kBanner)) << name;
     EXPECT_EQ(linux.output, kBanner) << name;
     const std::string here = dir.DosPath() + "\\in\\" + WineShortName(name);
@@ -133,7 +132,7 @@ TEST_F(WineCompileTest, ComspecNamingNoFileLeavesMakeBat) {
   std::string talvex = "Z:" + std::string(TALVEX_BINARY);
   std::replace(talvex.begin(), talvex.end(), '/', '\\');
   dir.Write("GO.BAT", "@set COMSPEC=Z:\\no\\such\\shell.exe\r\n@" + talvex + " proj.mak\r\n");
-  const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {{}, dir.path(), {}, {}});
+  const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = dir.path()});
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call"));
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"GO.BAT", "MAKE.BAT", "PROJ.MAK"}));

@@ -21,16 +21,7 @@ start:  mov sp, MEMORY - 2
         mov bx, MEMORY / 16
         int 21h
 
-        mov si, 81h
-.blank: lodsb
-        cmp al, ' '
-        je .blank
-        lea dx, [si - 1]
-.name:  cmp al, 13
-        je .named
-        lodsb
-        jmp .name
-.named: mov byte [si - 1], 0
+        call tail_name
         mov ax, 3D00h
         int 21h
         jc fail
@@ -110,6 +101,8 @@ start:  mov sp, MEMORY - 2
         int 21h
 fail:   mov ax, 4C01h
         int 21h
+
+%include "tail_name.inc"
 
 ; DI: past the next NUL from DI.
 past_nul:

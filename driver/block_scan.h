@@ -1,0 +1,47 @@
+// The line stream's fast path: passing over whole blocks of lines that the
+// reader never looks at. The build picks one of two definitions: with SSE2,
+// block_scan_sse2.cpp classifies 64 bytes at a time into bit masks; without
+// it, block_scan_scalar.cpp passes over no block and the stream's byte
+// loops count every line. The MS-DOS build takes the second: in 16-bit code
+// every operation on a 64-bit mask is a call to a helper routine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace talvex {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+// The bytes that can end a line or send it the slow way (CR, LF, NUL and
+// the end-of-data byte 0x1A) are all at most this; so is a tab, which is
+// part of a line like any other byte.
+constexpr unsigned char kHighestControlByte = 0x1A;
+// Setting this bit makes an ASCII letter lower case.
+constexpr unsigned char kFoldBit = 0x20;
+
+// The first bytes of the lines handed on, as one range, since a block test
+// cannot look each byte up in a table: with kFoldBit set, every one of them
+// lies in [low, low + span]. A line that begins with another byte of the
+// range is looked at one by one, which costs time and changes nothing. The
+// default range holds no byte with kFoldBit set.
+struct FoldedRange {
+  std::uint8_t low = 1;
+  std::uint8_t span = 0;
+};
+
+// Passes over the lines from `position` on, a whole block at a time, while
+// every line in the block has an "=", ends in a CR within the longest line
+// and begins with no byte in `handedOn`; moves `position` past them and adds
+// them to `lines`. Returns the end of the block that holds the line to look
+// at, or 0 when no whole block is left. `position` is where a line begins;
+// the buffer holds `filled` bytes and a NUL behind them.
+std::size_t PassOverPlainBlocks(const char* buffer, std::size_t& position, std::size_t filled,
+                                FoldedRange handedOn, std::uint64_t& lines);
+
+// The first control byte from `from` on, for a line that may be long: with
+// SSE2 it is looked for 16 and 64 bytes at a time. The NUL behind the data,
+// at `end`, stops the search there at the latest.
+const char* NextControlByte(const char* from, const char* end);
+
+}  // namespace talvex
