@@ -59,18 +59,9 @@ start:  mov sp, MEMORY - 2
         cmp byte [arguments], 'K'
         jne .exec
         call typist_start
-.exec:  mov [saved_sp], sp
-        mov ax, 4B00h
-        mov dx, [program]
+.exec:  mov dx, [program]
         mov bx, parameters
-        int 21h
-        cli                       ; DOS 2 keeps no stack across EXEC
-        mov bx, cs
-        mov ss, bx
-        mov sp, [cs:saved_sp]
-        sti
-        mov ds, bx
-        mov es, bx
+        call exec
         mov di, status
         jnc .ended
         mov byte [di], 'E'
@@ -103,6 +94,7 @@ fail:   mov ax, 4C01h
         int 21h
 
 %include "tail_name.inc"
+%include "exec.inc"
 
 ; DI: past the next NUL from DI.
 past_nul:
@@ -217,7 +209,6 @@ typist_stop:
 parameters      dw 0, tail, 0, 5Ch, 0, 6Ch, 0
 
         section .bss
-saved_sp        resw 1
 program         resw 1
 old_tick        resd 1
 ticks           resw 1

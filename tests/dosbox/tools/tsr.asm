@@ -15,24 +15,16 @@ start:  mov sp, MEMORY - 2
         mov [parameters + 4], ds
         mov [parameters + 8], ds
         mov [parameters + 12], ds
-        mov [saved_sp], sp
-        mov ax, 4B00h
         mov dx, shell
         mov bx, parameters
-        int 21h
-        cli                       ; DOS 2 keeps no stack across EXEC
-        mov bx, cs
-        mov ss, bx
-        mov sp, [cs:saved_sp]
-        sti
-        mov ds, bx
-        mov es, bx
+        call exec
 
         mov ax, 3100h             ; stay resident, exit code 0
         mov dx, MEMORY / 16
         int 21h
 
+%include "exec.inc"
+
 shell           db "Z:\COMMAND.COM", 0
 ; Our own tail at 80h is passed on; the FCBs at 5Ch and 6Ch too.
 parameters      dw 0, 80h, 0, 5Ch, 0, 6Ch, 0
-saved_sp        dw 0
