@@ -10,7 +10,7 @@ namespace talvex::dosbox {
 namespace {
 
 // What TALVEX.EXE may keep while the shell runs: its PSP, code and the used
-// part of its data segment measured 35,696 bytes; the bound leaves a little
+// part of its data segment measured 35,856 bytes; the bound leaves a little
 // over a kilobyte for growth. A change that keeps more must say so here.
 constexpr long kMostKeptBytes = 36 * 1024 + 256;
 
