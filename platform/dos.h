@@ -5,12 +5,14 @@
 // A host says only what is native to it. The rules DOS applies whatever
 // the host stand here once, as plain calls over the host's protected ones:
 // the command tail (at most 126 bytes and a CR) over CommandArguments(),
-// find first/next (the pending names, and the attributes a search reports)
-// over FindEntries(). A host whose own services already apply a rule, as
-// DOS does, still fits: the rule holds for what it gives, so applying it
-// again changes nothing.
+// find first/next (the attributes a search reports) over FindFirstEntry()
+// and FindNextEntry(), and the pending names over FindEntries() for a host
+// that lists a search at once (ListingDos). A host whose own services
+// already apply a rule, as DOS does, still fits: the rule holds for what
+// it gives, so applying it again changes nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +59,8 @@ constexpr std::uint8_t kSystem = 0x04;
 constexpr std::uint8_t kVolumeLabel = 0x08;
 constexpr std::uint8_t kDirectory = 0x10;
 constexpr std::uint8_t kArchive = 0x20;
+// A character device (NUL, CON, PRN...), which DOS's search reports too.
+constexpr std::uint8_t kDevice = 0x40;
 }  // namespace dos_attribute
 
 struct DosStatus {
@@ -110,10 +114,13 @@ struct FoundEntry {
   std::uint8_t attributes = 0;
 };
 
-// What find first left for find next: the entries still to report, the
-// next one last. They are the host's own list, so a search copies nothing.
+// What find first left for find next. DOS keeps its place in the search
+// in the disk transfer area (43 bytes) that find first filled; a host that
+// lists the matches at find first keeps those still to report.
 struct FindState {
-  std::vector<FoundEntry> pending;
+  std::uint8_t attributes = 0;
+  std::array<char, 43> diskTransferArea{};
+  std::vector<FoundEntry> pending;  // last first
 };
 
 class Dos {
@@ -136,7 +143,7 @@ class Dos {
   // First match of a DOS path whose last part may hold wildcards; the
   // name is the entry's 8.3 name, upper case, without directory. Hidden,
   // system and directory entries and volume labels are reported only when
-  // the attributes ask for them.
+  // the attributes ask for them; a device never is.
   DosResult<std::string> FindFirst(std::string_view pattern, std::uint8_t attributes, FindState& state);
   // The next match, or error 18 when none is left.
   DosResult<std::string> FindNext(FindState& state);
@@ -184,18 +191,41 @@ class Dos {
   // What the program was started with after its own name, as the host
   // hands it over.
   virtual std::string CommandArguments() = 0;
-  // The entries of the pattern's directory whose names match its last
-  // part, in the order a search reports them, with their attributes. A
-  // host may leave out those the attributes do not ask for, as DOS does;
-  // FindFirst leaves them out in any case. No match is an empty list; a
-  // failure is one of the search itself.
-  virtual DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern,
-                                                         std::uint8_t attributes) = 0;
+  // Find first as the host has it: the first entry of the pattern's
+  // directory whose name matches its last part, with its attributes, and
+  // in the state what find next needs. A host may leave out the entries
+  // the attributes do not ask for, as DOS does; FindFirst leaves them out
+  // in any case. No match is error 2 or 18; any other failure is one of
+  // the search itself.
+  virtual DosResult<FoundEntry> FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
+                                               FindState& state) = 0;
+  // Find next as the host has it: the next such entry, or error 18.
+  virtual DosResult<FoundEntry> FindNextEntry(FindState& state) = 0;
   virtual void EndProcess(int exitStatus) = 0;
 
   // Not virtual: no host is deleted through the seam, so the DOS host in
   // static storage has nothing to run at exit.
   ~Dos() = default;
+
+ private:
+  // The entry found, or the next one the attributes report.
+  DosResult<std::string> FirstReported(DosResult<FoundEntry> found, FindState& state);
+};
+
+// A host whose search lists every match at find first; find next hands
+// them out one at a time.
+class ListingDos : public Dos {
+ protected:
+  // The entries of the pattern's directory whose names match its last
+  // part, in the order a search reports them, with their attributes. No
+  // match is an empty list; a failure is one of the search itself.
+  virtual DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern,
+                                                         std::uint8_t attributes) = 0;
+
+ private:
+  DosResult<FoundEntry> FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
+                                       FindState& state) final;
+  DosResult<FoundEntry> FindNextEntry(FindState& state) final;
 };
 
 }  // namespace talvex

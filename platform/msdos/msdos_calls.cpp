@@ -72,7 +72,7 @@ FarPointer GetVector(std::uint8_t number) {
       "pushw %%ss\n\t"
       "popw %%es"
       : "=b"(offset), "=r"(segment)
-      : "a"(static_cast<std::uint16_t>(0x3500 | number))
+      : "a"(static_cast<std::uint16_t>(dos_function::kGetVector << 8 | number))
       : "memory", "cc");
   return {offset, segment};
 }
@@ -84,13 +84,14 @@ void SetVector(std::uint8_t number, FarPointer handler) {
       "pushw %%ss\n\t"
       "popw %%ds"
       :
-      : "a"(static_cast<std::uint16_t>(0x2500 | number)), "r"(handler.segment), "d"(handler.offset)
+      : "a"(static_cast<std::uint16_t>(dos_function::kSetVector << 8 | number)), "r"(handler.segment),
+        "d"(handler.offset)
       : "memory", "cc");
 }
 
 bool ResizeBlock(std::uint16_t segment, std::uint16_t& paragraphs) {
   bool failed;
-  std::uint16_t function = 0x4A00;
+  std::uint16_t function = dos_function::kResizeMemoryBlock << 8;
   asm volatile(
       "movw %w3, %%es\n\t"
       "int $0x21\n\t"
@@ -120,7 +121,8 @@ std::uint16_t LoadAndExecute(const char* program, const void* parameterBlock) {
       "movw %%cx, %[carry]\n\t"
       "popal"
       : [exitCode] "=m"(exitCode), [carry] "=m"(carry)
-      : "a"(std::uint16_t{0x4B00}), "d"(Offset(program)), "b"(Offset(parameterBlock))
+      : "a"(static_cast<std::uint16_t>(dos_function::kLoadAndExecute << 8)), "d"(Offset(program)),
+        "b"(Offset(parameterBlock))
       : "memory", "cc");
   return carry != 0 ? exitCode : 0;
 }

@@ -1,10 +1,12 @@
 #include "platform/msdos/msdos_dos.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "platform/host.h"
+#include "platform/msdos/execute_program.h"
 #include "platform/msdos/interrupt_handlers.h"
-#include "platform/msdos/runtime/program_heap.h"
 
 extern "C" std::uint16_t talvex_psp_segment;  // noted by the start-up code
 
@@ -13,13 +15,34 @@ namespace {
 
 using msdos_calls::CallDos;
 using msdos_calls::FarPointer;
+using msdos_calls::Function;
 using msdos_calls::Offset;
 using msdos_calls::Registers;
+namespace dos_function = msdos_calls::dos_function;
 
-constexpr std::uint8_t kVectors[] = {0x00, 0x04, 0x23, 0x24};
+// The vectors TALVEX takes over while it runs, and its handlers.
+struct OwnHandler {
+  std::uint8_t vector;
+  void (*handler)();
+};
+constexpr OwnHandler kOwnHandlers[] = {
+    {0x00, talvex_fault_handler},           // divide error
+    {0x04, talvex_fault_handler},           // overflow
+    {0x23, talvex_ctrl_break_handler},      // Ctrl-Break
+    {0x24, talvex_critical_error_handler},  // critical error
+};
+static_assert(std::size(kOwnHandlers) == MsdosDos::kOwnHandlerCount);
+
 constexpr std::uint16_t kTailOffset = 0x80;
 constexpr std::uint16_t kEnvironmentOffset = 0x2C;
 constexpr std::size_t kMaxTailLength = 126;
+// The longest path handed to DOS: a resolved path of 129 characters and
+// the "*.*" a search may add. A longer one (only COMSPEC can be) is none
+// that DOS could find.
+constexpr std::size_t kMaxPathLength = 132;
+// 47h writes at most 64 bytes on MS-DOS and 79 on DOSBox (a directory of
+// 78 characters); no DOS path reaches 128.
+constexpr std::size_t kDirectoryBufferSize = 128;
 // DOS reads and writes at most this much at a time.
 constexpr std::size_t kMaxTransfer = 0xFFF0;
 constexpr char kRead = '\xFF';  // DL = FFh asks 06h for input
@@ -30,13 +53,14 @@ constexpr int kCriticalLockViolation = 0x0E;
 // 150 ms: three ticks of the BIOS clock at 0040:006C.
 constexpr int kPauseTicks = 3;
 
-// A path as DOS takes it: ASCIIZ in the data segment.
-std::string Asciiz(std::string_view path) { return std::string(path) + '\0'; }
-
-Registers WithAx(std::uint16_t ax) {
-  Registers r;
-  r.ax = ax;
-  return r;
+// A path as DOS takes it, ASCIIZ in the data segment. On the stack: the
+// run after the shell asks for no memory. False for a path too long.
+using AsciizPath = char[kMaxPathLength + 1];
+bool ToAsciiz(std::string_view path, AsciizPath& asciiz) {
+  if (path.size() > kMaxPathLength) return false;
+  std::memcpy(asciiz, path.data(), path.size());
+  asciiz[path.size()] = '\0';
+  return true;
 }
 
 void ResetCriticalRecord() { talvex_critical_raised = 0; }
@@ -50,29 +74,32 @@ struct [[gnu::packed]] FindData {
   std::uint32_t size;
   char name[13];
 };
-static_assert(sizeof(FindData) == 43);
+static_assert(sizeof(FindData) == sizeof(FindState::diskTransferArea));
 
-struct ExecParameterBlock {
-  std::uint16_t environment;  // 0: a copy of ours
-  FarPointer tail;
-  FarPointer firstFcb;
-  FarPointer secondFcb;
-};
-static_assert(sizeof(ExecParameterBlock) == 14);
+void SetDiskTransferArea(FindState& state) {
+  Registers r = Function(dos_function::kSetDiskTransferArea);
+  r.dx = Offset(state.diskTransferArea.data());
+  CallDos(r);
+}
+
+// The entry that find first or next left in the disk transfer area.
+DosResult<FoundEntry> Found(const DosStatus& status, const FindState& state) {
+  if (!status.Ok()) return Failed<FoundEntry>(status);
+  FindData found;
+  std::memcpy(&found, state.diskTransferArea.data(), sizeof found);
+  found.name[sizeof found.name - 1] = '\0';
+  return {status, {found.name, found.attribute}};
+}
 
 void SetOwnVectors() {
   const std::uint16_t code = msdos_calls::CodeSegment();
-  const auto at = [code](void (*handler)()) {
-    return FarPointer{static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(handler)), code};
-  };
-  msdos_calls::SetVector(0x00, at(talvex_fault_handler));
-  msdos_calls::SetVector(0x04, at(talvex_fault_handler));
-  msdos_calls::SetVector(0x23, at(talvex_ctrl_break_handler));
-  msdos_calls::SetVector(0x24, at(talvex_critical_error_handler));
+  for (const OwnHandler& own : kOwnHandlers)
+    msdos_calls::SetVector(own.vector,
+                           {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(own.handler)), code});
 }
 
 void SetBreakChecking(std::uint8_t on) {
-  Registers r = WithAx(0x3301);
+  Registers r = Function(dos_function::kBreakChecking, 1);
   r.dx = on;
   CallDos(r);
 }
@@ -83,13 +110,14 @@ MsdosDos* running = nullptr;
 }  // namespace
 
 MsdosDos::MsdosDos(std::uint16_t pspSegment) : psp_(pspSegment) {
-  Registers version = WithAx(0x3000);
+  Registers version = Function(dos_function::kGetVersion);
   CallDos(version);
   dosMajorVersion_ = static_cast<std::uint8_t>(version.ax & 0xFF);
-  Registers breakChecking = WithAx(0x3300);
+  Registers breakChecking = Function(dos_function::kBreakChecking);
   CallDos(breakChecking);
   savedBreakChecking_ = static_cast<std::uint8_t>(breakChecking.dx & 0xFF);
-  for (int i = 0; i < kVectorCount; ++i) savedVectors_[i] = msdos_calls::GetVector(kVectors[i]);
+  for (int i = 0; i < kOwnHandlerCount; ++i)
+    savedVectors_[i] = msdos_calls::GetVector(kOwnHandlers[i].vector);
   running = this;
   InstallOwnState();
 }
@@ -101,7 +129,7 @@ void MsdosDos::InstallOwnState() {
 
 void MsdosDos::RestoreSystemState() {
   SetBreakChecking(savedBreakChecking_);
-  for (int i = 0; i < kVectorCount; ++i) msdos_calls::SetVector(kVectors[i], savedVectors_[i]);
+  for (int i = 0; i < kOwnHandlerCount; ++i) msdos_calls::SetVector(kOwnHandlers[i].vector, savedVectors_[i]);
 }
 
 DosStatus MsdosDos::StatusOf(const Registers& r) const {
@@ -118,7 +146,7 @@ DosStatus MsdosDos::StatusOf(const Registers& r) const {
   if (!r.carry) return DosStatus::Success();
   const int error = r.ax;
   if (dosMajorVersion_ < 3) return DosStatus::Failure(error);
-  Registers extended = WithAx(0x5900);
+  Registers extended = Function(dos_function::kGetExtendedError);
   CallDos(extended);
   return DosStatus::Failure(error, extended.ax);
 }
@@ -127,6 +155,13 @@ DosStatus MsdosDos::Call(Registers& r) const {
   ResetCriticalRecord();
   CallDos(r);
   return StatusOf(r);
+}
+
+DosStatus MsdosDos::CallWithPath(Registers& r, std::string_view path) const {
+  AsciizPath asciiz;
+  if (!ToAsciiz(path, asciiz)) return DosStatus::Failure(dos_error::kPathNotFound);
+  r.dx = Offset(asciiz);
+  return Call(r);
 }
 
 std::string MsdosDos::CommandArguments() {
@@ -161,14 +196,14 @@ std::optional<std::string> MsdosDos::EnvironmentValue(std::string_view name) {
 }
 
 int MsdosDos::CurrentDrive() {
-  Registers r = WithAx(0x1900);
+  Registers r = Function(dos_function::kGetCurrentDrive);
   CallDos(r);
   return r.ax & 0xFF;
 }
 
 DosStatus MsdosDos::CheckDrive(int drive) {
   if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
-  Registers r = WithAx(0x3600);
+  Registers r = Function(dos_function::kGetDiskFreeSpace);
   r.dx = static_cast<std::uint16_t>(drive + 1);
   ResetCriticalRecord();
   CallDos(r);
@@ -178,50 +213,41 @@ DosStatus MsdosDos::CheckDrive(int drive) {
 }
 
 DosResult<std::string> MsdosDos::CurrentDirectory(int drive) {
-  char directory[64];
-  Registers r = WithAx(0x4700);
+  char directory[kDirectoryBufferSize];
+  Registers r = Function(dos_function::kGetCurrentDirectory);
   r.dx = static_cast<std::uint16_t>(drive + 1);
   r.si = Offset(directory);
   const DosStatus status = Call(r);
   if (!status.Ok()) return Failed<std::string>(status);
+  directory[kDirectoryBufferSize - 1] = '\0';
   return {status, directory};
 }
 
-DosResult<std::vector<FoundEntry>> MsdosDos::FindEntries(std::string_view pattern, std::uint8_t attributes) {
-  FindData found;
-  Registers dta = WithAx(0x1A00);
-  dta.dx = Offset(&found);
-  CallDos(dta);
-  const std::string path = Asciiz(pattern);
-  Registers r = WithAx(0x4E00);
+// DOS keeps its place in the search in the state's disk transfer area.
+DosResult<FoundEntry> MsdosDos::FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
+                                               FindState& state) {
+  SetDiskTransferArea(state);
+  Registers r = Function(dos_function::kFindFirst);
   r.cx = attributes;
-  r.dx = Offset(path.data());
-  DosResult<std::vector<FoundEntry>> entries;
-  for (DosStatus status = Call(r); status.Ok(); status = Call(r)) {
-    entries.value.push_back({found.name, found.attribute});
-    r = WithAx(0x4F00);
-  }
-  // The last call's status: no more files, or the reason there is none.
-  const DosStatus last = StatusOf(r);
-  const bool noMatch = last.error == dos_error::kFileNotFound || last.error == dos_error::kNoMoreFiles;
-  if (!noMatch) entries = Failed<std::vector<FoundEntry>>(last);
-  return entries;
+  return Found(CallWithPath(r, pattern), state);
+}
+
+DosResult<FoundEntry> MsdosDos::FindNextEntry(FindState& state) {
+  SetDiskTransferArea(state);
+  Registers r = Function(dos_function::kFindNext);
+  return Found(Call(r), state);
 }
 
 DosResult<DosHandle> MsdosDos::Open(std::string_view path, OpenAccess access) {
-  const std::string name = Asciiz(path);
-  Registers r = WithAx(access == OpenAccess::kReadOnly ? 0x3D00 : 0x3D01);
-  r.dx = Offset(name.data());
-  const DosStatus status = Call(r);
+  Registers r = Function(dos_function::kOpenFile, access == OpenAccess::kReadOnly ? 0 : 1);
+  const DosStatus status = CallWithPath(r, path);
   if (!status.Ok()) return Failed<DosHandle>(status);
   return {status, r.ax};
 }
 
 DosResult<DosHandle> MsdosDos::Create(std::string_view path) {
-  const std::string name = Asciiz(path);
-  Registers r = WithAx(0x3C00);
-  r.dx = Offset(name.data());
-  DosStatus status = Call(r);
+  Registers r = Function(dos_function::kCreateFile);
+  DosStatus status = CallWithPath(r, path);
   // Before 3.0 DOS names no reason: a refused create counts as a full directory.
   if (!status.Ok() && !status.critical && dosMajorVersion_ < 3)
     status = DosStatus::Failure(dos_error::kAccessDenied, dos_error::kCannotMakeEntry);
@@ -230,7 +256,7 @@ DosResult<DosHandle> MsdosDos::Create(std::string_view path) {
 }
 
 DosResult<std::size_t> MsdosDos::Read(DosHandle handle, char* buffer, std::size_t size) {
-  Registers r = WithAx(0x3F00);
+  Registers r = Function(dos_function::kReadFile);
   r.bx = static_cast<std::uint16_t>(handle);
   r.cx = static_cast<std::uint16_t>(std::min(size, kMaxTransfer));
   r.dx = Offset(buffer);
@@ -240,7 +266,7 @@ DosResult<std::size_t> MsdosDos::Read(DosHandle handle, char* buffer, std::size_
 }
 
 DosResult<std::size_t> MsdosDos::Write(DosHandle handle, std::string_view bytes) {
-  Registers r = WithAx(0x4000);
+  Registers r = Function(dos_function::kWriteFile);
   r.bx = static_cast<std::uint16_t>(handle);
   r.cx = static_cast<std::uint16_t>(std::min(bytes.size(), kMaxTransfer));
   r.dx = Offset(bytes.data());
@@ -250,7 +276,7 @@ DosResult<std::size_t> MsdosDos::Write(DosHandle handle, std::string_view bytes)
 }
 
 DosResult<std::uint32_t> MsdosDos::SeekToEnd(DosHandle handle) {
-  Registers r = WithAx(0x4202);
+  Registers r = Function(dos_function::kMoveFilePointer, 2);
   r.bx = static_cast<std::uint16_t>(handle);
   const DosStatus status = Call(r);
   if (!status.Ok()) return Failed<std::uint32_t>(status);
@@ -258,20 +284,18 @@ DosResult<std::uint32_t> MsdosDos::SeekToEnd(DosHandle handle) {
 }
 
 DosStatus MsdosDos::Close(DosHandle handle) {
-  Registers r = WithAx(0x3E00);
+  Registers r = Function(dos_function::kCloseFile);
   r.bx = static_cast<std::uint16_t>(handle);
   return Call(r);
 }
 
 DosStatus MsdosDos::Remove(std::string_view path) {
-  const std::string name = Asciiz(path);
-  Registers r = WithAx(0x4100);
-  r.dx = Offset(name.data());
-  return Call(r);
+  Registers r = Function(dos_function::kDeleteFile);
+  return CallWithPath(r, path);
 }
 
 bool MsdosDos::IsConsole(StandardHandle handle) {
-  Registers r = WithAx(0x4400);
+  Registers r = Function(dos_function::kDeviceControl);
   r.bx = handle == StandardHandle::kInput ? 0 : 1;
   CallDos(r);
   return !r.carry && (r.dx & 0x80) != 0 && (r.dx & 0x03) != 0;
@@ -281,12 +305,12 @@ void MsdosDos::WriteConsole(std::string_view bytes) {
   for (const char& c : bytes) {
     Registers r;
     if (c == kRead) {
-      r.ax = 0x4000;
+      r = Function(dos_function::kWriteFile);
       r.bx = 1;
       r.cx = 1;
       r.dx = Offset(&c);
     } else {
-      r.ax = 0x0600;
+      r = Function(dos_function::kDirectConsoleIo);
       r.dx = static_cast<unsigned char>(c);
     }
     CallDos(r);
@@ -302,41 +326,26 @@ void MsdosDos::WaitForKey() {
     if (now != last) ++ticks;
     last = now;
   }
-  Registers flushAndRead = WithAx(0x0C07);
+  Registers flushAndRead =
+      Function(dos_function::kFlushBufferAndInput, dos_function::kDirectInputWithoutEcho);
   CallDos(flushAndRead);
-  Registers flush = WithAx(0x0C00);
+  Registers flush = Function(dos_function::kFlushBufferAndInput);
   CallDos(flush);
 }
 
 DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTail) {
-  const std::string name = Asciiz(program);
-  // A tail holds 126 bytes; its count stands before them and a CR after.
-  commandTail = commandTail.substr(0, kMaxTailLength);
-  std::string tail = std::string(1, static_cast<char>(commandTail.size())) + std::string(commandTail) + '\r';
-  // Two unopened FCBs: drive 0 and a blank name.
-  char fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 0, 0, 0};
-  const std::uint16_t data = msdos_calls::DataSegment();
-  const ExecParameterBlock block{0, {Offset(tail.data()), data}, {Offset(fcb), data}, {Offset(fcb), data}};
-
-  // Everything above the heap's break goes to the shell.
-  msdos_runtime::Heap& heap = msdos_runtime::ProgramHeap();
-  const std::uint16_t blockSize = msdos_calls::BlockParagraphs(psp_);
-  const std::uint16_t dataStart = static_cast<std::uint16_t>(data - psp_);
-  std::uint16_t used = static_cast<std::uint16_t>(dataStart + (heap.Break() + 15) / 16);
-  msdos_calls::ResizeBlock(psp_, used);
+  AsciizPath name;
+  if (!ToAsciiz(program, name)) return DosStatus::Failure(dos_error::kPathNotFound);
   RestoreSystemState();
-  const std::uint16_t error = msdos_calls::LoadAndExecute(name.data(), &block);
+  const std::uint16_t error = msdos_exec::ExecuteProgram(psp_, name, commandTail);
   InstallOwnState();
-  std::uint16_t regained = blockSize;
-  if (!msdos_calls::ResizeBlock(psp_, regained)) msdos_calls::ResizeBlock(psp_, regained);
-  heap.SetLimit(msdos_runtime::DataSegmentLimit(static_cast<std::uint32_t>(psp_ + regained - data)));
   if (error != 0) return DosStatus::Failure(error);
   return DosStatus::Success();
 }
 
 void MsdosDos::EndProcess(int exitStatus) {
   RestoreSystemState();
-  Registers r = WithAx(static_cast<std::uint16_t>(0x4C00 | (exitStatus & 0xFF)));
+  Registers r = Function(dos_function::kTerminate, static_cast<std::uint8_t>(exitStatus));
   CallDos(r);
 }
 

@@ -45,8 +45,9 @@ _start:
   cmpb $10, %ah
   jb .Lold_dos
 .Ldos_ok:
-  # An 8086 keeps FLAGS bits 12-15 set, a 286 in real mode keeps them
-  # clear. The flags found (interrupts on) come back after the test.
+  # The compiler emits 386 code; a coprocessor is not needed. An 8086
+  # keeps FLAGS bits 12-15 set, a 286 in real mode keeps them clear. The
+  # flags found (interrupts on) come back after the test.
   pushf
   pushf
   popw %ax
@@ -57,28 +58,21 @@ _start:
   popw %ax
   andw $0xF000, %ax
   cmpw $0xF000, %ax
-  je .Lno_386_flags
+  je .Lno_386
   orw $0x7000, %ax
   pushw %ax
   popf
   pushf
   popw %ax
   testw $0x7000, %ax
-  jz .Lno_386_flags
+  jz .Lno_386
   popf
-  # An x87 answers FNINIT with a clear status word.
-  fninit
-  movw $0x5A5A, .Lprobe
-  fnstsw .Lprobe
-  cmpb $0, .Lprobe
-  jne .Lno_386
   movzwl %sp, %esp
   xorl %ebp, %ebp
   calll talvex_start
 
-.Lno_386_flags:
-  popf
 .Lno_386:
+  popf
   movw $.Lneeds_386, %dx
   jmp .Lnotice
 .Lold_dos:
@@ -101,8 +95,7 @@ _start:
   .popsection
 
   .pushsection .data.talvex_start_notices,"aw",@progbits
-.Lprobe: .word 0
-.Lneeds_386: .ascii "TALVEX needs a 386 or better with a math coprocessor\r\n$"
+.Lneeds_386: .ascii "TALVEX needs a 386 or better\r\n$"
 .Lneeds_dos: .ascii "TALVEX needs DOS 2.10 or later\r\n$"
   .popsection
 )");

@@ -1,8 +1,11 @@
 /* TALVEX.EXE: an MZ header, one code segment and one data segment.
    The data segment holds initialised data, .bss, the stack and the heap,
    in that order from offset 0; DS = ES = SS = the data segment. Both
-   segments start at offset 0, so addresses are offsets within them. */
-OUTPUT_FORMAT(binary)
+   segments start at offset 0, so addresses are offsets within them.
+   The linker writes an ELF file, whose loaded sections objcopy then writes
+   out as the image: only that way does --gc-sections drop what nothing
+   uses. */
+OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
 STACK_SIZE = 4096;
@@ -63,6 +66,10 @@ SECTIONS
   }
   __minimum_extra = (__stack_top - __data_size + 15) / 16;
 
+  /* What the ELF linker makes for a loader; DOS has none. */
+  .rel.dyn 0 : { *(.rel.*) }
+  .got 0 : { *(.got .got.* .igot.* .iplt) }
+
   /DISCARD/ :
   {
     *(.comment)
@@ -72,4 +79,8 @@ SECTIONS
 }
 
 ASSERT(__code_size <= 0x10000, "TALVEX.EXE: the code is over 64 KB")
+/* A small margin over what it takes: the commit that raises this says why
+   TALVEX.EXE grew. */
+ASSERT(__file_size <= 32000, "TALVEX.EXE: over its budget of 32,000 bytes")
+ASSERT(SIZEOF(.rel.dyn) == 0 && SIZEOF(.got) == 0, "TALVEX.EXE: relocations for a loader DOS does not have")
 ASSERT(__stack_top < 0xC000, "TALVEX.EXE: data and stack leave too little of the segment for the heap")

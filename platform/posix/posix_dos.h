@@ -10,7 +10,7 @@
 
 namespace talvex {
 
-class PosixDos : public Dos {
+class PosixDos : public ListingDos {
  public:
   PosixDos(int argc, char** argv);
 

@@ -9,7 +9,7 @@
 
 namespace talvex {
 
-class Win32Dos : public Dos {
+class Win32Dos : public ListingDos {
  public:
   Win32Dos();
 

@@ -1,4 +1,6 @@
 // The compile run of TALVEX.EXE in DOSBox: make.bat, the shell, the end.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/dosbox/dosbox_session.h"
@@ -20,6 +22,18 @@ std::string ShellEcho(const std::string& directory, const std::string& line) {
 
 std::string Options(const std::string& directory) {
   return "  -L\"" + directory + "\" -I\"" + directory + "\"";
+}
+
+// The directory extended by parts of at most 8 characters until the path
+// after "C:\" is `length` characters long.
+std::string DirectoryOfLength(std::string directory, std::size_t length) {
+  for (char part = 'A'; directory.size() - 3 < length; ++part) {
+    const std::size_t room = length - (directory.size() - 3) - 1;
+    // A part of 8 that left room for a separator alone would leave no part behind it.
+    const std::size_t size = std::min<std::size_t>(room, room == 9 ? 7 : 8);
+    directory += '\\' + std::string(size, part);
+  }
+  return directory;
 }
 
 TEST(DosCompileTest, TheOverviewExampleThroughDosboxShell) {
@@ -71,6 +85,41 @@ TEST(DosCompileTest, MakeBatHoldsTheLineAndTheShellGetsSlashCMakeBat) {
     EXPECT_EQ(session.Record(run, "TL"), "/C make.bat") << here;
     EXPECT_EQ(session.Record(run, "BT"), makeBat) << here;
     EXPECT_EQ(session.List(here), std::vector<std::string>{"PROJ.MAK"}) << here;
+  }
+}
+
+// MS-DOS's 47h writes at most 64 bytes, but DOSBox lets CD reach 78
+// characters. It takes no full path of more than 81, though: from 70 on,
+// the makefile is named from the root, and make.bat's path is refused
+// with error 3.
+TEST(DosCompileTest, CurrentDirectoriesUpToTheLongestDosboxAllows) {
+  DosboxSession session;
+  struct Run {
+    std::string directory;
+    std::size_t index;
+    bool pathTooLong;
+  };
+  std::vector<Run> runs;
+  for (std::size_t length : {63, 64, 71, 72, 78}) {
+    const std::string top = session.NewDirectory();
+    const std::string here = DirectoryOfLength(top, length);
+    const bool pathTooLong = length >= 70;
+    session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+    session.Write(top + "\\PROJ.MAK", "file=a.c\r\n");
+    const std::string tail = pathTooLong ? std::string(" ").append(top, 2) + "\\PROJ.MAK" : " proj.mak";
+    runs.push_back({here, session.Add({here, tail, {kRecordingShell}}), pathTooLong});
+  }
+  session.Run();
+  for (const Run& run : runs) {
+    if (run.pathTooLong) {
+      ExpectRun(session, run.index, kBanner + Report("Path not found"), 255);
+      EXPECT_FALSE(session.Record(run.index, "TL"));
+    } else {
+      ExpectRun(session, run.index, kBanner + std::string(kRcRan), 0);
+      EXPECT_EQ(session.Record(run.index, "BT"),
+                run.directory + "\\RC" + Options(run.directory) + " a.c\r\n");
+    }
+    EXPECT_EQ(session.List(run.directory), std::vector<std::string>{"PROJ.MAK"}) << run.directory;
   }
 }
 
@@ -165,6 +214,62 @@ TEST(DosCompileTest, FailuresAroundMakeBat) {
   ExpectRun(session, tooLongRun, Report("Out of string space"), 255);
   EXPECT_EQ(session.List(tooLong), std::vector<std::string>{"PROJ.MAK"});
   EXPECT_FALSE(session.Record(tooLongRun, "TL"));
+}
+
+// COMSPEC is looked up where the environment is: behind 1,250 entries of
+// 8 bytes (10 KB), or behind one entry of 32,000 bytes.
+TEST(DosCompileTest, TheShellOfALargeEnvironment) {
+  std::vector<std::string> manyEntries;
+  for (int i = 10000; i < 11250; ++i)
+    manyEntries.push_back(std::string("V").append(std::to_string(i)) + "=x");
+  std::vector<std::string> oneLargeEntry{std::string("BIG=").append(32000 - 4, 'b')};
+  DosboxSession session;
+  std::vector<std::pair<std::string, std::size_t>> runs;
+  for (std::vector<std::string> environment : {manyEntries, oneLargeEntry}) {
+    environment.push_back(kRecordingShell);
+    const std::string here = session.NewDirectory();
+    session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+    DosCase run{here, " proj.mak", {}};
+    run.ownEnvironment = environment;
+    runs.emplace_back(here, session.Add(run));
+  }
+  session.Run();
+  for (const auto& [here, run] : runs) {
+    ExpectRun(session, run, kBanner + std::string(kRcRan), 0);
+    EXPECT_EQ(session.Record(run, "TL"), "/C make.bat");
+    EXPECT_EQ(session.List(here), std::vector<std::string>{"PROJ.MAK"});
+  }
+}
+
+// DOS's current directory is the system's: a compiler that changes it
+// must not make TALVEX delete another directory's make.bat.
+TEST(DosCompileTest, DeletesTheMakeBatItWroteWhenTheCompilerChangesDirectory) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+  session.Write(here + "\\RC.BAT", "@cd OTHER\r\n");
+  session.Write(here + "\\OTHER\\MAKE.BAT", "a user's\r\n");
+  const std::size_t run = session.Add({here, " proj.mak", {}});
+  session.Run();
+  ExpectRun(session, run, kBanner + ShellEcho(here, here + "\\RC" + Options(here) + " a.c"), 0);
+  EXPECT_EQ(session.List(here), (std::vector<std::string>{"OTHER", "PROJ.MAK", "RC.BAT"}));
+  EXPECT_EQ(session.Read(here + "\\OTHER\\MAKE.BAT"), "a user's\r\n");
+}
+
+// A shell that stays resident stands right behind TALVEX's shrunk block,
+// so no memory comes back after it: the run still deletes make.bat and
+// ends.
+TEST(DosCompileTest, EndsWhenTheShellStaysResident) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+  session.InstallCompiler(here);
+  const std::size_t run = session.Add({here, " proj.mak", {std::string("COMSPEC=") + kResidentShell}});
+  session.Run();
+  const std::string line = here + "\\RC" + Options(here) + " a.c";
+  ExpectRun(session, run, kBanner + ShellEcho(here, line) + kRcRan, 0);
+  EXPECT_EQ(session.Record(run, "TL"), Options(here) + " a.c");
+  EXPECT_EQ(session.List(here), (std::vector<std::string>{"PROJ.MAK", "RC.COM"}));
 }
 
 // On a floppy image: the default shell is \COMMAND.COM of the current

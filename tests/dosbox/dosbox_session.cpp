@@ -67,7 +67,7 @@ std::string ScreenText(const std::string& cells) {
 DosboxSession::DosboxSession() : drive_(root_ / "c") {
   for (const char* directory : {"BIN", "T"}) fs::create_directories(drive_ / directory);
   fs::copy_file(TALVEX_DOS_EXE, drive_ / "BIN" / "TALVEX.EXE");
-  for (const char* tool : {"RC.COM", "RUN.COM"})
+  for (const char* tool : {"RC.COM", "RUN.COM", "TSR.COM"})
     fs::copy_file(fs::path(TALVEX_DOS_TOOLS) / tool, drive_ / "BIN" / tool);
   WriteHost(drive_ / "T" / "EMPTY", "");
 }
@@ -158,10 +158,21 @@ std::optional<std::string> DosboxSession::ReadFloppy(const std::string& name) co
 
 std::size_t DosboxSession::Add(const DosCase& dosCase) {
   if (dosCase.tail.size() > 126) throw std::invalid_argument("DOS passes at most 126 bytes of command tail");
+  if (dosCase.typist && !dosCase.ownEnvironment.empty())
+    throw std::invalid_argument("a typist case takes the shell's environment");
   const std::size_t index = cases_.size();
   cases_.push_back(dosCase);
-  std::string arguments = dosCase.typist ? "K" : "R";
-  arguments += CasePath(index, "ST") + '\0' + dosCase.program + '\0' + dosCase.tail;
+  std::string arguments = dosCase.typist ? "K" : dosCase.ownEnvironment.empty() ? "R" : "E";
+  arguments += CasePath(index, "ST") + '\0' + dosCase.program + '\0';
+  if (!dosCase.ownEnvironment.empty()) {
+    std::string block;
+    for (const std::string& entry : dosCase.ownEnvironment) block += entry + '\0';
+    block += "REC=" + CasePath(index, "") + '\0' + '\0';
+    if (block.size() > 32768) throw std::invalid_argument("DOS takes an environment of at most 32 KB");
+    Write(CasePath(index, "ENV"), block);
+    arguments += CasePath(index, "ENV") + '\0';
+  }
+  arguments += dosCase.tail;
   Write(CasePath(index, "ARG"), arguments);
   return index;
 }

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 inline const char kTalvex[] = "C:\\BIN\\TALVEX.EXE";
 // The recording compiler; it writes where the case's REC entry says.
 inline const char kRecordingCompiler[] = "C:\\BIN\\RC.COM";
+// A shell that runs DOSBox's own and then stays resident behind TALVEX.
+inline const char kResidentShell[] = "C:\\BIN\\TSR.COM";
 
 struct DosCase {
   std::string directory;                 // the current drive and directory, "C:\C1"
@@ -27,6 +29,9 @@ struct DosCase {
   std::string program = kTalvex;
   bool redirectInput = false;  // standard input from an empty file
   bool typist = false;         // standard output on the screen and a typist at the keyboard
+  // When not empty, the program's whole environment ("NAME=value" each,
+  // and REC= for the case), given by EXEC in place of the shell's.
+  std::vector<std::string> ownEnvironment = {};
 };
 
 // What a typist case saw at the console.

@@ -10,9 +10,9 @@ namespace talvex::dosbox {
 namespace {
 
 // What TALVEX.EXE may keep while the shell runs: its PSP, code and the used
-// part of its data segment measured 43,744 bytes; the bound leaves a little
+// part of its data segment measured 35,856 bytes; the bound leaves a little
 // over a kilobyte for growth. A change that keeps more must say so here.
-constexpr long kMostKeptBytes = 45 * 1024;
+constexpr long kMostKeptBytes = 36 * 1024 + 256;
 
 TEST(DosMemoryTest, TheCompilerGetsAllButTalvexsOwnMemory) {
   DosboxSession session;

@@ -62,6 +62,44 @@ TEST(DosStartUpTest, AnswersEveryKindOfName) {
             (std::vector<std::string>{"LONGFILE.NAM", "Proj.Mak", "READONLY.MAK", "SUB"}));
 }
 
+// DOS's search reports a device, in any directory, under any extension:
+// none is a makefile (reading NUL never ends, CON reads the keyboard).
+TEST(DosStartUpTest, DevicesDoNotExist) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  const Case cases[] = {
+      {here, " NUL", "\"NUL\" does not exist", 0},
+      {here, " nul.mak", "\"NUL.MAK\" does not exist", 0},
+      {here, " C:\\NUL", "\"C:\\NUL\" does not exist", 0},
+      {here, " PRN", "\"PRN\" does not exist", 0},
+      {here, " lpt1", "\"LPT1\" does not exist", 0},
+      {here, " CON", "\"CON\" does not exist", 0},
+  };
+  std::vector<std::size_t> runs;
+  for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
+  session.Run();
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+}
+
+// The name check stops at the first ordinary file, and a search holds
+// only DOS's own record of it: a directory of 1,500 files needs no memory
+// for their names.
+TEST(DosStartUpTest, NameCheckInADirectoryOfManyFiles) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  for (int i = 0; i < 1500; ++i) session.Write(here + "\\F" + std::to_string(i) + ".MAK", kProbeMakefile);
+  const Case cases[] = {
+      {here, " *.*", Report("Bad file name"), 255},
+      {here, " c:", Report("Path/File access error"), 255},
+  };
+  std::vector<std::size_t> runs;
+  for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
+  session.Run();
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+}
+
 // DOSBox keeps the hidden and system attributes on a disk image.
 TEST(DosStartUpTest, HiddenAndSystemMakefilesDoNotExist) {
   DosboxSession session;

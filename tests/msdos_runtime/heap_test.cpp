@@ -60,16 +60,14 @@ TEST_F(HeapTest, BreakComesDownPastFreeBlocksWhenTheLastIsFreed) {
   EXPECT_EQ(heap_.Break(), Begin());
 }
 
-TEST_F(HeapTest, TheReserveIsLeftUntilReleasedOnce) {
-  const std::size_t usable = kSize - Heap::kReserve - sizeof(std::size_t);
+TEST_F(HeapTest, EveryByteButABlocksSizeCanBeUsed) {
+  const std::size_t usable = kSize - sizeof(std::size_t);
   EXPECT_EQ(heap_.Allocate(usable + 1), nullptr);
   void* all = heap_.Allocate(usable);
   ASSERT_NE(all, nullptr);
-  EXPECT_EQ(heap_.Allocate(16), nullptr);
-  EXPECT_TRUE(heap_.ReleaseReserve());
-  EXPECT_FALSE(heap_.ReleaseReserve());
-  EXPECT_NE(heap_.Allocate(16), nullptr);
-  EXPECT_EQ(heap_.Allocate(kSize), nullptr);
+  EXPECT_EQ(heap_.Allocate(1), nullptr);
+  heap_.Free(all);
+  EXPECT_NE(heap_.Allocate(usable), nullptr);
 }
 
 TEST_F(HeapTest, JoinedNeighboursHoldALargerBlock) {
@@ -97,7 +95,7 @@ TEST_F(HeapTest, AlignedBlocksComeFromTheTopAndGoBackWhole) {
   // The room the buffer had is one free run with the rest above the strings.
   const std::uintptr_t stringsEnd = heap_.Break();
   EXPECT_EQ(stringsEnd, reinterpret_cast<std::uintptr_t>(string) + 2000);
-  EXPECT_NE(heap_.Allocate(Begin() + kSize - stringsEnd - Heap::kReserve - sizeof(std::size_t)), nullptr);
+  EXPECT_NE(heap_.Allocate(Begin() + kSize - stringsEnd - sizeof(std::size_t)), nullptr);
   EXPECT_NE(low, nullptr);
 }
 

@@ -33,7 +33,7 @@ enum class Operation {
   kExecute
 };
 
-class MemoryDos : public Dos {
+class MemoryDos : public ListingDos {
  public:
   struct Entry {
     std::string data;

@@ -32,6 +32,7 @@ class FindTest : public ::testing::Test {
     dos.AddFile("C:\\D\\LABEL.MAK", "", dos_attribute::kVolumeLabel);
     dos.AddDirectory("C:\\D\\SUB.MAK");
     dos.AddFile("C:\\D\\C.TXT", "");
+    dos.AddFile("C:\\D\\NUL", "", dos_attribute::kDevice);
   }
 
   // Every name find first and next report, then the error that ended them.
@@ -55,6 +56,15 @@ TEST_F(FindTest, ReportsHiddenSystemAndDirectoriesOnlyWhenAsked) {
             (V{"A.MAK", "B.MAK", "SUB.MAK", "SYS.MAK", "error 18"}));
   EXPECT_EQ(FindAll("C:\\D\\HID.MAK", 0), (V{"error 2"}));
   EXPECT_EQ(FindAll("C:\\D\\*.C", 0), (V{"error 2"}));
+}
+
+TEST_F(FindTest, NeverReportsADevice) {
+  using V = std::vector<std::string>;
+  constexpr std::uint8_t kEverything =
+      dos_attribute::kHidden | dos_attribute::kSystem | dos_attribute::kDirectory | dos_attribute::kDevice;
+  EXPECT_EQ(FindAll("C:\\D\\NUL", 0), (V{"error 2"}));
+  EXPECT_EQ(FindAll("C:\\D\\NUL", kEverything), (V{"error 2"}));
+  EXPECT_EQ(FindAll("C:\\D\\*", kEverything), (V{"error 2"}));
 }
 
 TEST_F(FindTest, FailureOfTheSearchIsReportedAsItIs) {

@@ -13,7 +13,6 @@ bool IsUsed(std::uintptr_t block) { return (SizeAt(block) & 1) != 0; }
 void Heap::Reset(std::uintptr_t begin, std::uintptr_t limit) {
   begin_ = break_ = (begin + kGrain - 1) & ~(kGrain - 1);
   top_ = limit_ = limit & ~(kGrain - 1);
-  reserveReleased_ = false;
 }
 
 void Heap::SetLimit(std::uintptr_t limit) {
@@ -70,12 +69,6 @@ void Heap::Free(void* data) {
   break_ = begin_;
   for (std::uintptr_t block = begin_; block < at; block += BlockSize(block))
     if (IsUsed(block)) break_ = block + BlockSize(block);
-}
-
-bool Heap::ReleaseReserve() {
-  if (reserveReleased_) return false;
-  reserveReleased_ = true;
-  return true;
 }
 
 void Heap::JoinFollowing(std::uintptr_t at, std::uintptr_t end) {

@@ -12,18 +12,12 @@ namespace talvex::msdos_runtime {
 
 class Heap {
  public:
-  // Bytes held back for the fatal report once the rest is used up.
-  static constexpr std::size_t kReserve = 512;
-
   void Reset(std::uintptr_t begin, std::uintptr_t limit);
-  // Null when the bytes do not fit (the reserve counts as used until it
-  // has been released).
+  // Null when the bytes do not fit.
   void* Allocate(std::size_t size);
   // From the top end, at a multiple of `alignment` (a power of two).
   void* AllocateAligned(std::size_t size, std::size_t alignment);
   void Free(void* data);
-  // True once; lets the allocations that follow use the reserve.
-  bool ReleaseReserve();
 
   // One past the last byte in use from the bottom, or the limit while an
   // aligned block is in use.
@@ -36,10 +30,7 @@ class Heap {
   static constexpr std::size_t kGrain = sizeof(std::size_t);
   static constexpr std::size_t kUsed = 1;
 
-  std::uintptr_t Room() const {
-    const std::uintptr_t room = top_ - break_;
-    return reserveReleased_ ? room : room < kReserve ? 0 : room - kReserve;
-  }
+  std::uintptr_t Room() const { return top_ - break_; }
   // Joins the free blocks that follow the free block at `at`, up to `end`.
   static void JoinFollowing(std::uintptr_t at, std::uintptr_t end);
 
@@ -47,7 +38,6 @@ class Heap {
   std::uintptr_t break_ = 0;  // blocks from the bottom end here
   std::uintptr_t top_ = 0;    // aligned blocks start here
   std::uintptr_t limit_ = 0;
-  bool reserveReleased_ = false;
 };
 
 }  // namespace talvex::msdos_runtime

@@ -1,5 +1,5 @@
 // operator new and delete over the program heap. Out of memory calls the
-// new handler, which ends the run; the reserve lets it build its report.
+// new handler, which ends the run with a report that needs no memory.
 #include <cstdlib>
 #include <new>
 
@@ -17,7 +17,6 @@ template <class Attempt>
 void* AllocateOrHandle(Attempt attempt) {
   for (;;) {
     if (void* data = attempt()) return data;
-    heap.ReleaseReserve();
     if (newHandler == nullptr) std::abort();
     newHandler();
   }

@@ -7,10 +7,14 @@
 ; the screen, types "e" before the program starts and F1 a second later,
 ; and then adds whether a key is still waiting, the cursor position, the
 ; timer ticks the program ran for and the 80 x 25 characters of the screen.
+; Mode "E" names, between the program and the tail, a file that holds the
+; program's whole environment block, passed by EXEC in place of a copy of
+; the shell's (whose SET takes about 1 KB).
         cpu 8086
         org 100h
 
 MEMORY  equ 2000h                 ; bytes this program keeps
+ENVIRONMENT equ 8000h             ; the largest environment DOS allows
 
 start:  mov sp, MEMORY - 2
         mov ah, 4Ah               ; the program runs in what is given back
@@ -37,7 +41,10 @@ start:  mov sp, MEMORY - 2
         call past_nul
         mov [program], di
         call past_nul
-        sub cx, di                ; the tail's length
+        cmp byte [arguments], 'E'
+        jne .tail
+        call load_environment
+.tail:  sub cx, di                ; the tail's length
         mov si, di
         mov di, tail
         mov al, cl
@@ -52,18 +59,9 @@ start:  mov sp, MEMORY - 2
         cmp byte [arguments], 'K'
         jne .exec
         call typist_start
-.exec:  mov [saved_sp], sp
-        mov ax, 4B00h
-        mov dx, [program]
+.exec:  mov dx, [program]
         mov bx, parameters
-        int 21h
-        cli                       ; DOS 2 keeps no stack across EXEC
-        mov bx, cs
-        mov ss, bx
-        mov sp, [cs:saved_sp]
-        sti
-        mov ds, bx
-        mov es, bx
+        call exec
         mov di, status
         jnc .ended
         mov byte [di], 'E'
@@ -96,12 +94,42 @@ fail:   mov ax, 4C01h
         int 21h
 
 %include "tail_name.inc"
+%include "exec.inc"
 
 ; DI: past the next NUL from DI.
 past_nul:
         inc di
         cmp byte [di - 1], 0
         jne past_nul
+        ret
+
+; Reads the environment block from the file named at DI into a block of
+; its own for EXEC; DI moves past the name.
+load_environment:
+        push cx
+        mov dx, di
+        call past_nul
+        mov ax, 3D00h
+        int 21h
+        jc fail
+        push ax
+        mov ah, 48h
+        mov bx, ENVIRONMENT / 16
+        int 21h
+        jc fail
+        mov [parameters], ax
+        pop bx
+        push ds
+        mov ds, ax
+        xor dx, dx
+        mov cx, ENVIRONMENT
+        mov ah, 3Fh
+        int 21h
+        pop ds
+        jc fail
+        mov ah, 3Eh
+        int 21h
+        pop cx
         ret
 
 typist_start:
@@ -181,7 +209,6 @@ typist_stop:
 parameters      dw 0, tail, 0, 5Ch, 0, 6Ch, 0
 
         section .bss
-saved_sp        resw 1
 program         resw 1
 old_tick        resd 1
 ticks           resw 1
