@@ -17,6 +17,7 @@ constexpr std::string_view kShellTail = "/C make.bat";
 constexpr std::size_t kWriteBlockSize = 512;
 
 int RemoveFailureCode(const DosStatus& status) {
+  if (status.IsSharingOrLockViolation()) return error_code::kPermissionDenied;
   return status.error == dos_error::kAccessDenied ? error_code::kPathFileAccessError
                                                   : error_code::kFileNotFound;
 }
