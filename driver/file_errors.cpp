@@ -24,6 +24,7 @@ int ReadWriteFailureCode(const DosStatus& status) {
 }
 
 int RemoveFailureCode(const DosStatus& status) {
+  if (status.IsSharingOrLockViolation()) return error_code::kPermissionDenied;
   return status.error == dos_error::kAccessDenied ? error_code::kPathFileAccessError
                                                   : error_code::kFileNotFound;
 }

@@ -36,19 +36,64 @@ bool IsReadOnlyFile(const std::string& path) {
          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// What DOS writes to is a file on a disk, never a link, pipe or device.
-bool IsPlainFile(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION information;
-  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
-         !(information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+// The path of what the handle has open, every link followed; empty when
+// Windows cannot tell.
+std::string FinalPath(HANDLE handle) {
+  // The size asked for counts the NUL on Windows, not under Wine.
+  std::string path(GetFinalPathNameByHandleA(handle, nullptr, 0, FILE_NAME_NORMALIZED) + 1, '\0');
+  const DWORD length =
+      GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+  path.resize(length < path.size() ? length : 0);
+  return path;
 }
 
-// Ctrl-C and Ctrl-Break reach the shell and what it runs, not TALVEX.
+// Under Wine a Unix link looks like the file it points to; its final path,
+// which Wine takes as it opens the file, tells where the file is.
+bool IsNamedByPath(HANDLE file, const std::string& path) {
+  const std::size_t split = path.find_last_of("\\/") + 1;
+  const HANDLE directory = CreateFileA(path.substr(0, split).c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return false;
+  std::string named = FinalPath(directory);
+  CloseHandle(directory);
+  if (named.empty()) return false;
+  if (named.back() != '\\') named += '\\';
+  return Upper(FinalPath(file)) == Upper(named + path.substr(split));
+}
+
+// Wine shows a Unix directory, where names that differ only in case are
+// files of their own: a name alone finds one of them, a wildcard all.
+bool HasOneSpelling(const std::string& path) {
+  const std::string name = Upper(path.substr(path.find_last_of("\\/") + 1));
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA((path + "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  int spellings = 0;
+  do spellings += Upper(entry.cFileName) == name;
+  while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return spellings == 1;
+}
+
+// What DOS writes to or deletes is a file on a disk, never a link, pipe or
+// device, and the path is its only name: a hard link's other names may be
+// anywhere, and no DOS holds two files of one name.
+bool IsPlainFileNamed(HANDLE file, const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION information;
+  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
+         !(information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+         information.nNumberOfLinks == 1 && IsNamedByPath(file, path) && HasOneSpelling(path);
+}
+
+// Ctrl-C and Ctrl-Break never end TALVEX, as on DOS with Ctrl-Break
+// checking off: they reach the shell and what it runs, and at the key
+// prompt they are a key.
 BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
 }  // namespace
 
-Win32Dos::Win32Dos() = default;
+Win32Dos::Win32Dos() { SetConsoleCtrlHandler(IgnoreBreak, TRUE); }
 
 std::string Win32Dos::CommandArguments() {
   // The raw command line after the program's own name, which ends at a
@@ -156,7 +201,7 @@ DosResult<DosHandle> Win32Dos::Open(std::string_view path, OpenAccess access) {
                   reading ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | (reading ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError());
-  if (!reading && !IsPlainFile(file)) {
+  if (!reading && !IsPlainFileNamed(file, std::string(path))) {
     CloseHandle(file);
     return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   }
@@ -220,11 +265,23 @@ DosStatus Win32Dos::Close(DosHandle handle) {
 }
 
 DosStatus Win32Dos::Remove(std::string_view path) {
-  const DWORD attributes = GetFileAttributesA(std::string(path).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    return DosStatus::Failure(dos_error::kAccessDenied);
-  if (IsReadOnlyFile(std::string(path))) return DosStatus::Failure(dos_error::kAccessDenied);
-  return DeleteFileA(std::string(path).c_str()) ? DosStatus::Success() : LastError();
+  const std::string name(path);
+  if (IsReadOnlyFile(name)) return DosStatus::Failure(dos_error::kAccessDenied);
+  // Deleted through the handle that was checked: Wine deletes what a name
+  // leads to, the target of a link put there meanwhile too, but the name
+  // of a handle only while it still leads to that handle's file.
+  const HANDLE file = CreateFileA(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastError();
+  FILE_DISPOSITION_INFO deleted{TRUE};
+  DosStatus status = DosStatus::Failure(dos_error::kAccessDenied);
+  if (IsPlainFileNamed(file, name))
+    status = SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted)
+                 ? DosStatus::Success()
+                 : LastError();
+  CloseHandle(file);
+  return status;
 }
 
 bool Win32Dos::IsConsole(StandardHandle handle) {
@@ -256,7 +313,6 @@ DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTa
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  SetConsoleCtrlHandler(IgnoreBreak, TRUE);
   const BOOL started = CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                                       nullptr, nullptr, &startup, &process);
   const DosStatus status = started ? DosStatus::Success() : LastError();
@@ -265,7 +321,6 @@ DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTa
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
-  SetConsoleCtrlHandler(IgnoreBreak, FALSE);
   return status;
 }
 

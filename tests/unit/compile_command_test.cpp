@@ -264,7 +264,9 @@ TEST_F(RunCompileCommandTest, FailuresEndWithTheirMessage) {
        },
        "Path/File access error", true},
       {fault(Operation::kRemove, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation)),
-       "Path/File access error", true},
+       "Permission denied", true},
+      {fault(Operation::kRemove, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation)),
+       "Permission denied", true},
   };
   for (const FailureCase& c : cases) {
     MemoryDos fresh;

@@ -3,7 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +18,16 @@
 namespace talvex::e2e {
 namespace {
 
+using namespace std::chrono_literals;
+
 // Records its arguments beside itself, then does what its name says.
 const char kRecordingCompiler[] = "@echo off\r\necho %*> args.txt\r\n";
+
+// A Unix path as Wine shows it to Windows programs.
+std::string DosPathOf(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return "Z:" + path;
+}
 
 class WineCompileTest : public ::testing::Test {
  protected:
@@ -66,28 +78,121 @@ TEST_F(WineCompileTest, MakeBatDeletedByTheCompiler) {
   EXPECT_EQ(result.exitStatus, 255);
 }
 
+// Under Wine a Unix link looks like the file it points to, and a hard link
+// is that file too: none of them is written, run or deleted.
 TEST_F(WineCompileTest, MakeBatThatIsNoPlainFileIsRefused) {
   TempDir outside;
-  for (const auto& [kind, make] : testing::NotPlainFiles(outside.path())) {
-    // Wine 8 shows a link to a file, a socket or a device as the file itself.
-    if (kind != "dangling link" && kind != "FIFO") continue;
+  outside.Write("victim.txt", "victim");
+  fs::create_directory(outside / "dir");
+  const fs::path there = outside.path();
+  std::vector<testing::NotPlainFile> kinds = testing::NotPlainFiles(there);
+  const testing::NotPlainFile moreKinds[] = {
+      {"hard link", [=](const fs::path& path) { fs::create_hard_link(there / "victim.txt", path); }},
+      {"link to a directory",
+       [=](const fs::path& path) { fs::create_directory_symlink(there / "dir", path); }},
+      {"link to a file beside it", [](const fs::path& path) { fs::create_symlink("PROJ.MAK", path); }},
+      {"link through a linked directory",
+       [=](const fs::path& path) {
+         fs::create_directory_symlink(there, path.parent_path() / "out");
+         fs::create_symlink("out/victim.txt", path);
+       }},
+  };
+  kinds.insert(kinds.end(), std::begin(moreKinds), std::end(moreKinds));
+  dir.Write("RC.BAT", kRecordingCompiler);
+  dir.Write("PROJ.MAK", "file=a.c\r\n");
+  for (const auto& [kind, make] : kinds) {
     make(dir / "make.bat");
+    const std::vector<std::string> before = dir.List();
     const RunResult result = Run("file=a.c\r\n");
     EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << kind;
     EXPECT_EQ(result.exitStatus, 255) << kind;
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"})) << kind;
+    EXPECT_EQ(dir.List(), before) << kind;
+    EXPECT_EQ(dir.Read("PROJ.MAK"), "file=a.c\r\n") << kind;
     fs::remove(dir / "make.bat");
+    fs::remove(dir / "out");
   }
-  EXPECT_EQ(outside.List(), std::vector<std::string>{});
+  EXPECT_EQ(outside.List(), (std::vector<std::string>{"dir", "victim.txt"}));
+  EXPECT_EQ(outside.Read("victim.txt"), "victim");
 }
 
-TEST_F(WineCompileTest, OnlyTheMakeBatWrittenIsDeleted) {
-  dir.Write("RC.BAT", "@echo off\r\n");
-  dir.Write("make.bat", "@rem stale\r\n");
-  dir.Write("MAKE.BAT", "@rem old\r\n");
-  EXPECT_EQ(Run("file=a.c\r\n").exitStatus, 0);
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC.BAT", "make.bat"}));
-  EXPECT_EQ(dir.Read("make.bat"), "@rem stale\r\n");
+// What a compiler or a neighbour puts in make.bat's place while the shell
+// runs is not deleted: not a link's target, not a file with other names,
+// not one of two spellings.
+TEST_F(WineCompileTest, MakeBatReplacedWhileTheShellRunsIsNotDeleted) {
+  TempDir outside;
+  const fs::path written = dir / "MAKE.BAT", victim = outside / "victim.txt";
+  std::error_code ignored;  // a throw in the neighbour's thread would leave Wine's processes behind
+  const std::pair<std::string_view, std::function<void()>> cases[] = {
+      {"link",
+       [&] {
+         fs::remove(written, ignored);
+         fs::create_symlink(victim, written, ignored);
+       }},
+      {"hard link",
+       [&] {
+         fs::remove(victim, ignored);
+         fs::create_hard_link(written, victim, ignored);
+       }},
+      {"second spelling", [&] { fs::copy_file(written, dir / "make.bat", ignored); }},
+  };
+  // The compiler waits until make.bat has been replaced.
+  dir.Write("RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
+  for (const auto& [kind, replace] : cases) {
+    outside.Write("victim.txt", "victim");
+    std::string victimAfterwards;
+    std::thread neighbour([&] {
+      for (int tries = 0; tries < 3000 && !fs::exists(dir / "ran.txt"); ++tries)
+        std::this_thread::sleep_for(10ms);
+      replace();
+      victimAfterwards = outside.Read("victim.txt");
+      dir.Write("done.txt", "");
+    });
+    const RunResult result = Run("file=a.c\r\n");
+    neighbour.join();
+    EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report("Path/File access error")))
+        << kind << ": " << result.output;
+    EXPECT_EQ(result.exitStatus, 255) << kind;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(written))) << kind;
+    EXPECT_EQ(outside.List(), std::vector<std::string>{"victim.txt"}) << kind;
+    EXPECT_EQ(outside.Read("victim.txt"), victimAfterwards) << kind;
+    for (const std::string name : {"MAKE.BAT", "make.bat", "ran.txt", "done.txt"}) fs::remove(dir / name);
+  }
+}
+
+// No DOS holds two files of one name, and cmd runs the one spelled as it
+// is asked for, which need not be the one written.
+TEST_F(WineCompileTest, MakeBatInMoreThanOneSpellingIsRefusedAndNothingRuns) {
+  dir.Write("RC.BAT", kRecordingCompiler);
+  const std::vector<std::vector<std::string>> cases = {
+      {"MAKE.BAT", "make.bat"},
+      {"Make.Bat", "make.bat"},
+      {"MAKE.BAT", "Make.bat"},
+      {"MAKE.BAT", "Make.Bat", "make.bat"},
+  };
+  for (const std::vector<std::string>& spellings : cases) {
+    for (const std::string& name : spellings) dir.Write(name, "@rem " + name + "\r\n");
+    const RunResult result = Run("file=a.c\r\n");
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"))
+        << spellings[1];
+    EXPECT_EQ(result.exitStatus, 255) << spellings[1];
+    for (const std::string& name : spellings) EXPECT_EQ(dir.Read(name), "@rem " + name + "\r\n") << name;
+    EXPECT_FALSE(fs::exists(dir / "args.txt")) << spellings[1];
+    for (const std::string& name : spellings) fs::remove(dir / name);
+  }
+}
+
+TEST_F(WineCompileTest, MakeBatHeldByAnotherProcessWhenDeletedIsPermissionDenied) {
+  // The compiler waits until make.bat is held, shared for reading only.
+  dir.Write("RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist held.txt goto wait\r\n");
+  dir.Write("PROJ.MAK", "file=a.c\r\n");
+  const RunResult result =
+      RunProcess({TALVEX_LAUNCHER, TALVEX_HOLD_OPEN, "make.bat", DosPathOf(TALVEX_BINARY), "proj.mak"},
+                 {.directory = dir.path()});
+  EXPECT_TRUE(result.output.starts_with(kBanner)) << result.output;
+  EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report("Permission denied"))) << result.output;
+  EXPECT_EQ(result.exitStatus, 255);
+  const std::string here = dir.DosPath();
+  EXPECT_EQ(dir.Read("MAKE.BAT"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
 }
 
 TEST_F(WineCompileTest, ProgramPathWithAQuotedBlankGivesTheTailAfterIt) {
@@ -129,9 +234,8 @@ TEST_F(WineCompileTest, ShortNamesAreWines) {
 TEST_F(WineCompileTest, ComspecNamingNoFileLeavesMakeBat) {
   // Wine sets COMSPEC itself; cmd sets it for what it starts.
   dir.Write("PROJ.MAK", "file=a.c\r\n");
-  std::string talvex = "Z:" + std::string(TALVEX_BINARY);
-  std::replace(talvex.begin(), talvex.end(), '/', '\\');
-  dir.Write("GO.BAT", "@set COMSPEC=Z:\\no\\such\\shell.exe\r\n@" + talvex + " proj.mak\r\n");
+  dir.Write("GO.BAT",
+            "@set COMSPEC=Z:\\no\\such\\shell.exe\r\n@" + DosPathOf(TALVEX_BINARY) + " proj.mak\r\n");
   const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = dir.path()});
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call"));
   EXPECT_EQ(result.exitStatus, 255);

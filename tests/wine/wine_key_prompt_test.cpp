@@ -42,6 +42,16 @@ TEST_F(WineKeyPromptTest, CtrlCIsJustAKey) {
   ExpectEndedByTheKey(terminal);
 }
 
+TEST_F(WineKeyPromptTest, CtrlCFromTheReportOnIsNoEnd) {
+  Terminal terminal(kLine, dir.path(), Terminal::Mode::kAsATerminalStarts);
+  ASSERT_TRUE(terminal.WaitFor("Bad file name", 30s)) << terminal.output();
+  // In the pause before the wait it is thrown away; in the wait, a key.
+  terminal.Type("\x03");
+  std::this_thread::sleep_for(400ms);
+  if (terminal.StillRunning()) terminal.Type("k");
+  ExpectEndedByTheKey(terminal);
+}
+
 TEST_F(WineKeyPromptTest, KeysTypedBeforeThePromptAreThrownAway) {
   Terminal terminal(kLine, dir.path(), Terminal::Mode::kAsATerminalStarts);
   terminal.Type("early");
