@@ -4,7 +4,6 @@ set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-set(TALVEX_DOS ON)
 
 # -march=i386: plain -m16 keeps the host's SSE2 and CMOV, which a 386 lacks.
 # -mgeneral-regs-only: no x87 either, since a 386 may have no coprocessor;
@@ -15,6 +14,3 @@ set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -mgeneral-regs-only -ffreestanding -f
 -fno-tree-loop-distribute-patterns -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections")
 # No libgcc, no C library: they are protected-mode code and hang in real mode.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -no-pie -Wl,--build-id=none -Wl,--gc-sections -Wl,--orphan-handling=error")
-# -O3 comes near the 64 KB code limit.
-set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "")
-set(TALVEX_TESTS OFF CACHE BOOL "")

@@ -1,41 +1,33 @@
 # What `cmake --install` puts where, and the package `cpack` makes of it:
-# a Debian package on Unix, a zip on Windows and on DOS.
+# a Debian package on Unix, a zip on Windows and a FreeDOS package on DOS.
+set(TALVEX_MAINTAINER "TALVEX developers <talvex@example.org>" CACHE STRING
+    "Who answers for the packages: a name and an e-mail address in angle brackets")
+set(TALVEX_HOMEPAGE "https://example.org/talvex/" CACHE STRING "Where the packages are published")
+# The release's date, in the Debian changelog's form and in the DOS package's.
+set(talvex_release_day "Wed, 23 Dec 2026")
+set(talvex_release_date 2026-12-23)
+
 set(CPACK_PACKAGE_NAME talvex)
 set(CPACK_PACKAGE_VENDOR TALVEX)
-set(CPACK_PACKAGE_CONTACT "TALVEX developers")
+set(CPACK_PACKAGE_CONTACT ${TALVEX_MAINTAINER})
+set(CPACK_PACKAGE_HOMEPAGE_URL ${TALVEX_HOMEPAGE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "build front end for the RC compiler, driven by a makefile of key=value lines")
 
 if(WIN32 OR TALVEX_DOS)
-  # A zip to unpack anywhere: the program, the manual as text and the
-  # example with a stand-in compiler that the system's shell can run.
+  # The manual as text with CR LF line ends, the form DOS and Windows editors read.
   find_program(TALVEX_GROFF groff REQUIRED)
   add_custom_command(OUTPUT TALVEX.TXT
     COMMAND ${CMAKE_COMMAND} -DGROFF=${TALVEX_GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/docs/talvex.1
             -DTEXT=TALVEX.TXT -P ${PROJECT_SOURCE_DIR}/cmake/manual_text.cmake
     DEPENDS docs/talvex.1 cmake/manual_text.cmake)
   add_custom_target(talvex_manual_text ALL DEPENDS TALVEX.TXT)
-  set(CPACK_GENERATOR ZIP)
-  install(TARGETS talvex RUNTIME DESTINATION .)
-  if(WIN32)
-    install(FILES ${PROJECT_BINARY_DIR}/TALVEX.TXT DESTINATION . RENAME talvex.txt)
-    install(FILES examples/hello.mak examples/RC.BAT DESTINATION examples)
-    set(CPACK_STRIP_FILES ON)
-  else()
-    # DOS takes 8.3 names and no top directory with a dotted version in it.
-    install(FILES ${PROJECT_BINARY_DIR}/TALVEX.TXT DESTINATION .)
-    install(FILES examples/hello.mak DESTINATION EXAMPLES RENAME HELLO.MAK)
-    install(FILES examples/RC.BAT DESTINATION EXAMPLES)
-    set(CPACK_SYSTEM_NAME dos)
-    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  endif()
+endif()
+
+if(WIN32)
+  include(cmake/windows_package.cmake)
+elseif(TALVEX_DOS)
+  include(cmake/freedos_package.cmake)
 else()
-  include(GNUInstallDirs)
-  install(TARGETS talvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES docs/talvex.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_STRIP_FILES ON)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  include(cmake/debian_package.cmake)
 endif()
 include(CPack)
