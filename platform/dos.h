@@ -6,7 +6,8 @@
 // the host stand here once, as plain calls over the host's protected ones:
 // the command tail (at most 126 bytes and a CR) over CommandArguments(),
 // find first/next (the pending names, and the attributes a search reports)
-// over FindEntries(). A host whose own services already apply a rule, as
+// over FindEntries(), and the blanks that pad a name's base and extension
+// over the searches, opens, creates and deletes. A host whose own services already apply a rule, as
 // DOS does, still fits: the rule holds for what it gives, so applying it
 // again changes nothing.
 #pragma once
@@ -135,9 +136,9 @@ class Dos {
   DosResult<std::string> FindNext(FindState& state);
 
   // Open file, in compatibility mode.
-  virtual DosResult<DosHandle> Open(std::string_view path, OpenAccess access) = 0;
+  DosResult<DosHandle> Open(std::string_view path, OpenAccess access);
   // Create file with normal attributes, emptying one that exists.
-  virtual DosResult<DosHandle> Create(std::string_view path) = 0;
+  DosResult<DosHandle> Create(std::string_view path);
   // Read from file: the count read, 0 at the end of the file.
   virtual DosResult<std::size_t> Read(DosHandle handle, char* buffer, std::size_t size) = 0;
   // Write to file: the count the disk took. A write of zero bytes cuts
@@ -148,7 +149,7 @@ class Dos {
   // Close file.
   virtual DosStatus Close(DosHandle handle) = 0;
   // Delete file.
-  virtual DosStatus Remove(std::string_view path) = 0;
+  DosStatus Remove(std::string_view path);
 
   // Device information: whether the handle is the console device.
   virtual bool IsConsole(StandardHandle handle) = 0;
@@ -184,6 +185,11 @@ class Dos {
   // failure is one of the search itself.
   virtual DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern,
                                                          std::uint8_t attributes) = 0;
+  // Open, Create and Remove as the host does them, given paths without
+  // the blanks that pad a base name or an extension.
+  virtual DosResult<DosHandle> NativeOpen(std::string_view path, OpenAccess access) = 0;
+  virtual DosResult<DosHandle> NativeCreate(std::string_view path) = 0;
+  virtual DosStatus NativeRemove(std::string_view path) = 0;
   virtual void EndProcess(int exitStatus) = 0;
 };
 

@@ -200,7 +200,7 @@ DosResult<std::vector<FoundEntry>> MsdosDos::FindEntries(std::string_view patter
   return entries;
 }
 
-DosResult<DosHandle> MsdosDos::Open(std::string_view path, OpenAccess access) {
+DosResult<DosHandle> MsdosDos::NativeOpen(std::string_view path, OpenAccess access) {
   const std::string name = Asciiz(path);
   Registers r = WithAx(access == OpenAccess::kReadOnly ? 0x3D00 : 0x3D01);
   r.dx = Offset(name.data());
@@ -209,7 +209,7 @@ DosResult<DosHandle> MsdosDos::Open(std::string_view path, OpenAccess access) {
   return {status, r.ax};
 }
 
-DosResult<DosHandle> MsdosDos::Create(std::string_view path) {
+DosResult<DosHandle> MsdosDos::NativeCreate(std::string_view path) {
   const std::string name = Asciiz(path);
   Registers r = WithAx(0x3C00);
   r.dx = Offset(name.data());
@@ -255,7 +255,7 @@ DosStatus MsdosDos::Close(DosHandle handle) {
   return Call(r);
 }
 
-DosStatus MsdosDos::Remove(std::string_view path) {
+DosStatus MsdosDos::NativeRemove(std::string_view path) {
   const std::string name = Asciiz(path);
   Registers r = WithAx(0x4100);
   r.dx = Offset(name.data());
