@@ -70,7 +70,7 @@ void RunWineAgain(const std::vector<Case>& cases, HostRun& wine,
     wine.directories[again[k]] = std::move(second.directories[k]);
     if (!differs(again[k])) ++agreeing;
   }
-  std::printf("differential: %zu cases on which Wine and Linux differ run again under Wine, %zu then agree\n",
+  std::printf("differential: run again under Wine where it differed from Linux: %zu, agreeing then: %zu\n",
               again.size(), agreeing);
 }
 
