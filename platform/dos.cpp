@@ -17,6 +17,44 @@ bool Reported(const FoundEntry& entry, std::uint8_t attributes) {
          (entry.attributes & kReportedOnlyOnRequest & ~attributes) == 0;
 }
 
+// DOS keeps a name as a base of 8 characters and an extension of 3, each
+// padded with blanks, so blanks at the end of either are no part of the
+// name: "SUB \Q.MAK" is SUB\Q.MAK, "AB .C" is AB.C, "A.BC " is A.BC.
+bool IsPadded(std::string_view path) {
+  bool inExtension = false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const bool separator = path[i] == '\\' || path[i] == '/';
+    if (separator || (path[i] == '.' && !inExtension)) {
+      if (i > 0 && path[i - 1] == ' ') return true;
+      inExtension = !separator;
+    }
+  }
+  return path.ends_with(' ');
+}
+
+// Room for any path DOS takes (at most 128 bytes), with room to spare.
+using PathBuffer = std::array<char, 256>;
+
+// The path without that padding: the path itself when it has none (or is
+// longer than any DOS path), so that nothing is allocated for it.
+std::string_view WithoutPadding(std::string_view path, PathBuffer& unpadded) {
+  if (path.size() > unpadded.size() || !IsPadded(path)) return path;
+  std::size_t kept = 0;
+  std::size_t fieldStart = 0;
+  bool inExtension = false;
+  for (char c : path) {
+    const bool separator = c == '\\' || c == '/';
+    if (separator || (c == '.' && !inExtension)) {
+      while (kept > fieldStart && unpadded[kept - 1] == ' ') --kept;
+      inExtension = !separator;
+      fieldStart = kept + 1;
+    }
+    unpadded[kept++] = c;
+  }
+  while (kept > fieldStart && unpadded[kept - 1] == ' ') --kept;
+  return {unpadded.data(), kept};
+}
+
 }  // namespace
 
 std::string Dos::CommandTail() {
@@ -26,8 +64,10 @@ std::string Dos::CommandTail() {
 }
 
 DosResult<std::string> Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindState& state) {
+  PathBuffer unpadded;
   state.attributes = attributes;
-  DosResult<std::string> first = FirstReported(FindFirstEntry(pattern, attributes, state), state);
+  DosResult<std::string> first =
+      FirstReported(FindFirstEntry(WithoutPadding(pattern, unpadded), attributes, state), state);
   // Entries there were, but none to report: as if none had matched.
   if (first.status.error == dos_error::kNoMoreFiles)
     return Failed<std::string>(DosStatus::Failure(dos_error::kFileNotFound));
@@ -58,6 +98,21 @@ DosResult<FoundEntry> ListingDos::FindNextEntry(FindState& state) {
   FoundEntry entry = std::move(state.pending.back());
   state.pending.pop_back();
   return {DosStatus::Success(), std::move(entry)};
+}
+
+DosResult<DosHandle> Dos::Open(std::string_view path, OpenAccess access) {
+  PathBuffer unpadded;
+  return NativeOpen(WithoutPadding(path, unpadded), access);
+}
+
+DosResult<DosHandle> Dos::Create(std::string_view path) {
+  PathBuffer unpadded;
+  return NativeCreate(WithoutPadding(path, unpadded));
+}
+
+DosStatus Dos::Remove(std::string_view path) {
+  PathBuffer unpadded;
+  return NativeRemove(WithoutPadding(path, unpadded));
 }
 
 }  // namespace talvex

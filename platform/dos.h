@@ -7,9 +7,10 @@
 // the command tail (at most 126 bytes and a CR) over CommandArguments(),
 // find first/next (the attributes a search reports) over FindFirstEntry()
 // and FindNextEntry(), and the pending names over FindEntries() for a host
-// that lists a search at once (ListingDos). A host whose own services
-// already apply a rule, as DOS does, still fits: the rule holds for what
-// it gives, so applying it again changes nothing.
+// that lists a search at once (ListingDos); the blanks that pad a name's
+// base and extension over the searches, opens, creates and deletes. A host
+// whose own services already apply a rule, as DOS does, still fits: the
+// rule holds for what it gives, so applying it again changes nothing.
 #pragma once
 
 #include <array>
@@ -131,8 +132,7 @@ class Dos {
   // The value of the first environment entry that begins with NAME= exactly, read in place.
   virtual std::optional<std::string> EnvironmentValue(std::string_view name) = 0;
 
-  // Drives are numbered from 0 (A).
-  // Get current drive.
+  // Get current drive; drives are numbered from 0 (A).
   virtual int CurrentDrive() = 0;
   // Get disk free space, for whether the drive exists and is ready.
   virtual DosStatus CheckDrive(int drive) = 0;
@@ -149,9 +149,9 @@ class Dos {
   DosResult<std::string> FindNext(FindState& state);
 
   // Open file, in compatibility mode.
-  virtual DosResult<DosHandle> Open(std::string_view path, OpenAccess access) = 0;
+  DosResult<DosHandle> Open(std::string_view path, OpenAccess access);
   // Create file with normal attributes, emptying one that exists.
-  virtual DosResult<DosHandle> Create(std::string_view path) = 0;
+  DosResult<DosHandle> Create(std::string_view path);
   // Read from file: the count read, 0 at the end of the file.
   virtual DosResult<std::size_t> Read(DosHandle handle, char* buffer, std::size_t size) = 0;
   // Write to file: the count the disk took. A write of zero bytes cuts
@@ -162,7 +162,7 @@ class Dos {
   // Close file.
   virtual DosStatus Close(DosHandle handle) = 0;
   // Delete file.
-  virtual DosStatus Remove(std::string_view path) = 0;
+  DosStatus Remove(std::string_view path);
 
   // Device information: whether the handle is the console device.
   virtual bool IsConsole(StandardHandle handle) = 0;
@@ -201,6 +201,11 @@ class Dos {
                                                FindState& state) = 0;
   // Find next as the host has it: the next such entry, or error 18.
   virtual DosResult<FoundEntry> FindNextEntry(FindState& state) = 0;
+  // Open, Create and Remove as the host does them, given paths without
+  // the blanks that pad a base name or an extension.
+  virtual DosResult<DosHandle> NativeOpen(std::string_view path, OpenAccess access) = 0;
+  virtual DosResult<DosHandle> NativeCreate(std::string_view path) = 0;
+  virtual DosStatus NativeRemove(std::string_view path) = 0;
   virtual void EndProcess(int exitStatus) = 0;
 
   // Not virtual: no host is deleted through the seam, so the DOS host in

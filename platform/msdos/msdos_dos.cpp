@@ -238,14 +238,14 @@ DosResult<FoundEntry> MsdosDos::FindNextEntry(FindState& state) {
   return Found(Call(r), state);
 }
 
-DosResult<DosHandle> MsdosDos::Open(std::string_view path, OpenAccess access) {
+DosResult<DosHandle> MsdosDos::NativeOpen(std::string_view path, OpenAccess access) {
   Registers r = Function(dos_function::kOpenFile, access == OpenAccess::kReadOnly ? 0 : 1);
   const DosStatus status = CallWithPath(r, path);
   if (!status.Ok()) return Failed<DosHandle>(status);
   return {status, r.ax};
 }
 
-DosResult<DosHandle> MsdosDos::Create(std::string_view path) {
+DosResult<DosHandle> MsdosDos::NativeCreate(std::string_view path) {
   Registers r = Function(dos_function::kCreateFile);
   DosStatus status = CallWithPath(r, path);
   // Before 3.0 DOS names no reason: a refused create counts as a full directory.
@@ -289,7 +289,7 @@ DosStatus MsdosDos::Close(DosHandle handle) {
   return Call(r);
 }
 
-DosStatus MsdosDos::Remove(std::string_view path) {
+DosStatus MsdosDos::NativeRemove(std::string_view path) {
   Registers r = Function(dos_function::kDeleteFile);
   return CallWithPath(r, path);
 }

@@ -182,13 +182,13 @@ DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view patter
   return FindMatches(mapped.directory, mapped.lastPart);
 }
 
-DosResult<DosHandle> PosixDos::Open(std::string_view path, OpenAccess access) {
+DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess access) {
   const HostPath mapped = MapDosPath(path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
   return OpenEntry(mapped.path, access == OpenAccess::kReadOnly ? O_RDONLY : O_WRONLY);
 }
 
-DosResult<DosHandle> PosixDos::Create(std::string_view path) {
+DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   const HostPath mapped = MapDosPath(path);
   if (mapped.status.Ok()) {
     const DosResult<DosHandle> opened = OpenEntry(mapped.path, O_WRONLY);
@@ -250,7 +250,7 @@ DosStatus PosixDos::Close(DosHandle handle) {
   return ::close(handle) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
-DosStatus PosixDos::Remove(std::string_view path) {
+DosStatus PosixDos::NativeRemove(std::string_view path) {
   const HostPath mapped = MapDosPath(path);
   if (!mapped.status.Ok()) return mapped.status;
   struct stat status;

@@ -191,7 +191,7 @@ void* Win32Dos::Native(DosHandle handle) const {
   return slot < handles_.size() ? handles_[slot] : INVALID_HANDLE_VALUE;
 }
 
-DosResult<DosHandle> Win32Dos::Open(std::string_view path, OpenAccess access) {
+DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess access) {
   // Shared as DOS compatibility mode shares: readers alongside, one writer.
   const bool reading = access == OpenAccess::kReadOnly;
   if (!reading && IsReadOnlyFile(std::string(path)))
@@ -208,8 +208,8 @@ DosResult<DosHandle> Win32Dos::Open(std::string_view path, OpenAccess access) {
   return Adopt(file);
 }
 
-DosResult<DosHandle> Win32Dos::Create(std::string_view path) {
-  const DosResult<DosHandle> existing = Open(path, OpenAccess::kWriteOnly);
+DosResult<DosHandle> Win32Dos::NativeCreate(std::string_view path) {
+  const DosResult<DosHandle> existing = NativeOpen(path, OpenAccess::kWriteOnly);
   if (existing.status.Ok()) {
     if (!SetEndOfFile(Native(existing.value))) {
       const DosStatus status = LastError();
@@ -264,7 +264,7 @@ DosStatus Win32Dos::Close(DosHandle handle) {
   return closed ? DosStatus::Success() : LastError();
 }
 
-DosStatus Win32Dos::Remove(std::string_view path) {
+DosStatus Win32Dos::NativeRemove(std::string_view path) {
   const std::string name(path);
   if (IsReadOnlyFile(name)) return DosStatus::Failure(dos_error::kAccessDenied);
   // Deleted through the handle that was checked: Wine deletes what a name

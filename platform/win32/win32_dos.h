@@ -17,13 +17,10 @@ class Win32Dos : public ListingDos {
   int CurrentDrive() override;
   DosStatus CheckDrive(int drive) override;
   DosResult<std::string> CurrentDirectory(int drive) override;
-  DosResult<DosHandle> Open(std::string_view path, OpenAccess access) override;
-  DosResult<DosHandle> Create(std::string_view path) override;
   DosResult<std::size_t> Read(DosHandle handle, char* buffer, std::size_t size) override;
   DosResult<std::size_t> Write(DosHandle handle, std::string_view bytes) override;
   DosResult<std::uint32_t> SeekToEnd(DosHandle handle) override;
   DosStatus Close(DosHandle handle) override;
-  DosStatus Remove(std::string_view path) override;
   bool IsConsole(StandardHandle handle) override;
   void WriteConsole(std::string_view bytes) override;
   void WaitForKey() override;
@@ -32,6 +29,9 @@ class Win32Dos : public ListingDos {
  protected:
   std::string CommandArguments() override;
   DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern, std::uint8_t attributes) override;
+  DosResult<DosHandle> NativeOpen(std::string_view path, OpenAccess access) override;
+  DosResult<DosHandle> NativeCreate(std::string_view path) override;
+  DosStatus NativeRemove(std::string_view path) override;
   void EndProcess(int exitStatus) override;
 
  private:

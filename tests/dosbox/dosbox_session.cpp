@@ -16,6 +16,7 @@ namespace {
 
 const char kDefaultComspec[] = "Z:\\COMMAND.COM";
 const char kDefaultPath[] = "Z:\\";
+const char kCaseBatchFile[] = "C:\\T\\CASES.BAT";
 
 // DOSBox gives a hanging case this long, on top of a second per case.
 const int kSessionSeconds = 30;
@@ -181,27 +182,35 @@ std::string DosboxSession::CasePath(std::size_t index, const std::string& extens
   return "C:\\T\\" + std::to_string(index) + (extension.empty() ? "" : "." + extension);
 }
 
+// A batch file of its own runs the cases: DOSBox keeps no more than 4 KB
+// of autoexec, some twenty cases.
 std::string DosboxSession::Autoexec() const {
   std::string lines = "mount c " + drive_.string() + "\n";
   if (!floppy_.empty()) lines += "imgmount a " + floppy_.string() + " -t floppy\n";
+  return lines + kCaseBatchFile + "\n";
+}
+
+std::string DosboxSession::CaseLines() const {
+  std::string lines;
   for (std::size_t i = 0; i < cases_.size(); ++i) {
     const DosCase& c = cases_[i];
-    lines += c.directory.substr(0, 2) + "\ncd " + c.directory.substr(2) + "\n";
-    lines += "set REC=" + CasePath(i, "") + "\n";
-    for (const std::string& entry : c.environment) lines += "set " + entry + "\n";
+    lines += c.directory.substr(0, 2) + "\r\ncd " + c.directory.substr(2) + "\r\n";
+    lines += "set REC=" + CasePath(i, "") + "\r\n";
+    for (const std::string& entry : c.environment) lines += "set " + entry + "\r\n";
     lines += "C:\\BIN\\RUN.COM " + CasePath(i, "ARG");
     if (c.redirectInput) lines += " < C:\\T\\EMPTY";
     if (!c.typist) lines += " > " + CasePath(i, "OUT");
-    lines += "\n";
+    lines += "\r\n";
     for (const std::string& entry : c.environment) {
       const std::string name = entry.substr(0, entry.find('='));
-      lines += "set " + name + "=" + DefaultValue(name) + "\n";
+      lines += "set " + name + "=" + DefaultValue(name) + "\r\n";
     }
   }
-  return lines + "exit\n";
+  return lines + "exit\r\n";
 }
 
 void DosboxSession::Run() {
+  Write(kCaseBatchFile, CaseLines());
   const fs::path conf = root_ / "dosbox.conf";
   // As fast as the host allows, and no devices beyond what the cases use.
   WriteHost(

@@ -55,6 +55,8 @@ class DosboxSession {
 
   // A fresh directory for one case, as a DOS path.
   std::string NewDirectory();
+  // Where a path on drive C: is on the host.
+  fs::path HostPath(const std::string& dosPath) const;
   // Files on drive C: by DOS path.
   void Write(const std::string& dosPath, const std::string& bytes) const;
   std::string Read(const std::string& dosPath) const;
@@ -89,9 +91,9 @@ class DosboxSession {
   double seconds() const { return seconds_; }
 
  private:
-  fs::path HostPath(const std::string& dosPath) const;
   std::string CasePath(std::size_t index, const std::string& extension) const;
   std::string Autoexec() const;
+  std::string CaseLines() const;
 
   e2e::TempDir root_;
   fs::path drive_;

@@ -26,6 +26,8 @@ TEST(DosStartUpTest, AnswersEveryKindOfName) {
   session.MakeReadOnly(here + "\\READONLY.MAK");
   session.Write(here + "\\LONGFILE.NAM", kProbeMakefile);
   session.Write(here + "\\SUB\\INNER.MAK", kProbeMakefile);
+  session.Write(here + "\\AB.C", kProbeMakefile);
+  session.Write(here + "\\A.BC", kProbeMakefile);
   const std::string sub = here + "\\SUB";
   const Case cases[] = {
       {here, "", kUsage, 0},
@@ -39,6 +41,11 @@ TEST(DosStartUpTest, AnswersEveryKindOfName) {
       {here, " readonly.mak", kProbeReport, 0},
       {here, " sub", "\"SUB\" does not exist", 0},
       {here, " sub\\inner.mak", kProbeReport, 0},
+      // Blanks at the end of a base name or an extension pad it, in every part.
+      {here, " sub \\inner.mak", kProbeReport, 0},
+      {here, " ab .c", kProbeReport, 0},
+      {here, " a.bc x", kProbeReport, 0},
+      {here, " nofile .mak", "\"NOFILE .MAK\" does not exist", 0},
       {here, " sub/", Report("Path/File access error"), 255},
       {here, " sub\\", Report("Path/File access error"), 255},
       {here, "\tproj.mak", Report("Bad file name"), 255},
@@ -59,7 +66,7 @@ TEST(DosStartUpTest, AnswersEveryKindOfName) {
   for (std::size_t i = 0; i < runs.size(); ++i)
     ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
   EXPECT_EQ(session.List(here),
-            (std::vector<std::string>{"LONGFILE.NAM", "Proj.Mak", "READONLY.MAK", "SUB"}));
+            (std::vector<std::string>{"A.BC", "AB.C", "LONGFILE.NAM", "Proj.Mak", "READONLY.MAK", "SUB"}));
 }
 
 // DOS's search reports a device, in any directory, under any extension:

@@ -38,6 +38,8 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
   SetDosAttributes("both.mak", "0x6");
   dir.Write("readonly.mak", kProbeMakefile, fs::perms::owner_read | fs::perms::group_read);
   dir.Write("sub/inner.mak", kProbeMakefile);
+  dir.Write("ab.c", kProbeMakefile);
+  dir.Write("A.BC", kProbeMakefile);
   const Case cases[] = {
       {{}, kUsage, 0},
       {{"nofile.mak"}, "\"NOFILE.MAK\" does not exist", 0},
@@ -51,6 +53,11 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
       {{"readonly.mak"}, kProbeReport, 0},
       {{"sub"}, "\"SUB\" does not exist", 0},
       {{"sub\\inner.mak"}, kProbeReport, 0},
+      // Blanks at the end of a base name or an extension pad it, in every part.
+      {{"sub", "\\inner.mak"}, kProbeReport, 0},
+      {{"ab", ".c"}, kProbeReport, 0},
+      {{"a.bc", "x"}, kProbeReport, 0},
+      {{"nofile", ".mak"}, "\"NOFILE .MAK\" does not exist", 0},
       {{"sub/"}, Report("Path/File access error"), 255},
       {{"sub\\"}, Report("Path/File access error"), 255},
       {{"\tproj.mak"}, Report("Bad file name"), 255},
@@ -65,8 +72,8 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
     EXPECT_EQ(WithoutErrorLocation(result.output), c.output) << ::testing::PrintToString(c.arguments);
     EXPECT_EQ(result.exitStatus, c.exitStatus) << ::testing::PrintToString(c.arguments);
   }
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"Proj.Mak", "both.mak", "hidden.mak", "readonly.mak", "sub",
-                                                  "system.mak"}));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.BC", "Proj.Mak", "ab.c", "both.mak", "hidden.mak",
+                                                  "readonly.mak", "sub", "system.mak"}));
 }
 
 // Blanks at the end of the tail stay in the name but not in the path.

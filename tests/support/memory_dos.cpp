@@ -97,7 +97,7 @@ DosResult<DosHandle> MemoryDos::NewHandle(const std::string& path) {
   return {DosStatus::Success(), nextHandle_++};
 }
 
-DosResult<DosHandle> MemoryDos::Open(std::string_view path, OpenAccess access) {
+DosResult<DosHandle> MemoryDos::NativeOpen(std::string_view path, OpenAccess access) {
   if (auto injected = InjectedFault(Operation::kOpen)) return Failed<DosHandle>(*injected);
   const std::string normal = NormalPath(path);
   if (heldFiles.contains(normal))
@@ -113,7 +113,7 @@ DosResult<DosHandle> MemoryDos::Open(std::string_view path, OpenAccess access) {
   return NewHandle(normal);
 }
 
-DosResult<DosHandle> MemoryDos::Create(std::string_view path) {
+DosResult<DosHandle> MemoryDos::NativeCreate(std::string_view path) {
   if (auto injected = InjectedFault(Operation::kCreate)) return Failed<DosHandle>(*injected);
   const std::string normal = NormalPath(path);
   if (const DosStatus parent = ParentMissing(normal); !parent.Ok()) return Failed<DosHandle>(parent);
@@ -164,7 +164,7 @@ DosStatus MemoryDos::Close(DosHandle handle) {
   return InjectedFault(Operation::kClose).value_or(DosStatus::Success());
 }
 
-DosStatus MemoryDos::Remove(std::string_view path) {
+DosStatus MemoryDos::NativeRemove(std::string_view path) {
   if (auto injected = InjectedFault(Operation::kRemove)) return *injected;
   const std::string normal = NormalPath(path);
   const Entry* entry = Find(normal);

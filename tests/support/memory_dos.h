@@ -76,13 +76,10 @@ class MemoryDos : public ListingDos {
   int CurrentDrive() override { return drive; }
   DosStatus CheckDrive(int number) override;
   DosResult<std::string> CurrentDirectory(int number) override;
-  DosResult<DosHandle> Open(std::string_view path, OpenAccess access) override;
-  DosResult<DosHandle> Create(std::string_view path) override;
   DosResult<std::size_t> Read(DosHandle handle, char* buffer, std::size_t size) override;
   DosResult<std::size_t> Write(DosHandle handle, std::string_view bytes) override;
   DosResult<std::uint32_t> SeekToEnd(DosHandle handle) override;
   DosStatus Close(DosHandle handle) override;
-  DosStatus Remove(std::string_view path) override;
   bool IsConsole(StandardHandle handle) override {
     return handle == StandardHandle::kInput ? inputIsConsole : outputIsConsole;
   }
@@ -94,6 +91,9 @@ class MemoryDos : public ListingDos {
  protected:
   std::string CommandArguments() override { return arguments; }
   DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern, std::uint8_t attributes) override;
+  DosResult<DosHandle> NativeOpen(std::string_view path, OpenAccess access) override;
+  DosResult<DosHandle> NativeCreate(std::string_view path) override;
+  DosStatus NativeRemove(std::string_view path) override;
   void EndProcess(int exitStatus) override { throw Terminated{exitStatus}; }
 
  private:

@@ -75,5 +75,36 @@ TEST_F(FindTest, FailureOfTheSearchIsReportedAsItIs) {
   EXPECT_EQ(found.status.criticalCode, critical_error::kDriveNotReady);
 }
 
+// DOS pads a base name to 8 characters and an extension to 3 with blanks,
+// so blanks at the end of either, in any part of a path, name the same file.
+TEST(PaddingTest, BlanksAtTheEndOfABaseNameOrExtensionAreNoPartOfIt) {
+  struct Case {
+    std::string given, file, name;
+  };
+  const Case cases[] = {
+      {"C:\\SUB \\Q.MAK", "C:\\SUB\\Q.MAK", "Q.MAK"},
+      {"C:\\AB .C", "C:\\AB.C", "AB.C"},
+      {"C:\\A.BC ", "C:\\A.BC", "A.BC"},
+      {"C:\\D  .E  /F   .G  ", "C:\\D.E\\F.G", "F.G"},
+      {"C:\\A B .C D ", "C:\\A B.C D", "A B.C D"},
+      {"C:\\X.Y Z", "C:\\X.Y Z", "X.Y Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    MemoryDos dos;
+    dos.AddFile(c.file, "x");
+    FindState state;
+    EXPECT_EQ(dos.FindFirst(c.given, 0, state).value, c.name);
+    const DosResult<DosHandle> opened = dos.Open(c.given, OpenAccess::kReadOnly);
+    EXPECT_TRUE(opened.status.Ok());
+    EXPECT_TRUE(dos.Close(opened.value).Ok());
+    EXPECT_TRUE(dos.Remove(c.given).Ok());
+    EXPECT_EQ(dos.Find(c.file), nullptr);
+    const DosResult<DosHandle> created = dos.Create(c.given);
+    EXPECT_TRUE(created.status.Ok());
+    EXPECT_NE(dos.Find(c.file), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace talvex::testing

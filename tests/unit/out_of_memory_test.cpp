@@ -102,16 +102,16 @@ class MemoryGoneAfterShellDos : public MemoryDos {
     failing = kAll;
     return status;
   }
-  DosStatus Remove(std::string_view path) override {
-    const HostCall call(hostHasMemory);
-    return MemoryDos::Remove(path);
-  }
   void WriteConsole(std::string_view bytes) override {
     const HostCall call(hostHasMemory);
     MemoryDos::WriteConsole(bytes);
   }
 
  protected:
+  DosStatus NativeRemove(std::string_view path) override {
+    const HostCall call(hostHasMemory);
+    return MemoryDos::NativeRemove(path);
+  }
   DosResult<std::vector<FoundEntry>> FindEntries(std::string_view pattern, std::uint8_t attributes) override {
     const HostCall call(hostHasMemory);
     return MemoryDos::FindEntries(pattern, attributes);

@@ -1,0 +1,30 @@
+// How the hosts' observations of a case are made comparable, and which of
+// their differences are the hosts' own.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "tests/differential/generated_case.h"
+#include "tests/differential/host_runs.h"
+
+namespace talvex::differential {
+
+enum Host { kLinux, kWine, kDosbox, kHostCount };
+using Observations = std::array<Observation, kHostCount>;
+
+inline constexpr const char* kHostNames[kHostCount] = {"Linux", "Wine", "DOSBox"};
+
+// The observation without what the host changes (the one place that says
+// what that is; see comparison.cpp). `directory` is the case's directory
+// as the host spells it.
+Observation Normalised(Observation seen, const std::string& directory);
+
+// The host difference, named in the manual, that explains why the hosts
+// disagree on a case, or empty when none does.
+std::string HostDifference(const Case& generated, const Observations& seen);
+
+// What differs between the hosts, field by field, for a report.
+std::string Differences(const Observations& seen);
+
+}  // namespace talvex::differential

@@ -1,0 +1,29 @@
+#include "tests/differential/case_directory.h"
+#include "tests/differential/host_runs.h"
+#include "tests/e2e/talvex_process.h"
+
+namespace talvex::differential {
+
+HostRun RunOnLinux(const std::vector<Case>& cases) {
+  const e2e::TempDir root;
+  fs::create_directory(root / "R");
+  HostRun run;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const fs::path directory = root / cases[i].directory;
+    LayOut(cases[i], directory);
+    const std::string record = (root / "R" / std::to_string(i)).string();
+    const e2e::RunResult result =
+        e2e::RunProcess({TALVEX_LINUX_BINARY, cases[i].typed},
+                        {{}, directory, {"COMSPEC=" TALVEX_RECORDING_SHELL, "REC=" + record}, {}});
+    Observation& seen = run.observations.emplace_back();
+    seen.exitStatus = result.exitStatus;
+    seen.console = result.output;
+    seen.shellTail = ReadIfThere(record + ".TL");
+    seen.makeBat = ReadIfThere(record + ".BT");
+    seen.files = FilesLeft(directory);
+    run.directories.push_back(root.DosPath() + "\\" + cases[i].directory);
+  }
+  return run;
+}
+
+}  // namespace talvex::differential
