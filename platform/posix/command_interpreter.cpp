@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "platform/posix/child_process.h"
 #include "platform/posix/host_path.h"
+#include "platform/posix/plain_file.h"
 
 namespace talvex {
 namespace {
@@ -20,11 +22,14 @@ void ReportBadCommand() {
   [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kBadCommand.data(), kBadCommand.size());
 }
 
-std::string ReadBatchFile(std::string_view batchFile) {
-  const HostPath mapped = MapDosPath(batchFile);
+// The batch file is read as it was written: only a plain file with no
+// other spelling, so what runs is the make.bat just written.
+std::optional<std::string> ReadBatchFile(std::string_view batchFile) {
+  const HostPath mapped = MapDosPath(batchFile, Lookup::kEveryMatch);
   if (!mapped.status.Ok()) return {};
-  const int fd = ::open(mapped.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  const DosResult<int> opened = OpenPlainFile(mapped, O_RDONLY);
+  if (!opened.status.Ok()) return {};
+  const int fd = opened.value;
   std::string text;
   char block[4096];
   ssize_t count;
@@ -86,8 +91,12 @@ void RunCommandInterpreter(std::string_view commandTail) {
     ReportBadCommand();
     _exit(1);
   }
-  const std::string text = ReadBatchFile(options[1]);
-  for (const std::string_view line : SplitBatchLines(text)) {
+  const std::optional<std::string> text = ReadBatchFile(options[1]);
+  if (!text) {
+    ReportBadCommand();
+    _exit(1);
+  }
+  for (const std::string_view line : SplitBatchLines(*text)) {
     const BatchCommand command = ParseBatchLine(line);
     if (!command.program.empty() && !RunBatchCommand(command)) ReportBadCommand();
   }

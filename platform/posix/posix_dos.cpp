@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/host.h"
@@ -19,6 +18,7 @@
 #include "platform/posix/host_errors.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/key_wait.h"
+#include "platform/posix/plain_file.h"
 
 extern char** environ;
 
@@ -27,8 +27,6 @@ namespace {
 
 // The signals TALVEX handles otherwise than its child does.
 constexpr int kChangedSignals[] = {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE};
-
-bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
 
 // The root of Z: holds no COMMAND.COM on a Unix host; the built-in
 // interpreter answers to that name.
@@ -95,25 +93,37 @@ DosStatus InterpretAndWait(std::string_view commandTail, const sigset_t& childDe
   return DosStatus::Success();
 }
 
-// Opens an entry that exists without waiting on a FIFO or a device. What
-// is written to must be a plain file: DOS has no links, FIFOs or devices
-// among its files, and nothing is written through one.
-DosResult<DosHandle> OpenEntry(const std::string& path, int access) {
-  const bool writing = access != O_RDONLY;
-  const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | (writing ? O_NOFOLLOW : 0));
+// Opens the makefile, through a link if it is one, without waiting on a
+// FIFO or a device. A device, FIFO or socket put in its place after the
+// search is not found, as the search would not have found it.
+DosResult<DosHandle> OpenForReading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (writing && (errno == ELOOP || errno == ENXIO))
-      return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+    if (errno == ENXIO) return Failed<DosHandle>(DosStatus::Failure(dos_error::kFileNotFound));
     return Failed<DosHandle>(DosStatusFromErrno(errno));
   }
   struct stat status;
-  const bool refused = fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) ||
-                       (writing && (!S_ISREG(status.st_mode) || IsReadOnly(status)));
-  if (refused || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  DosStatus refused;
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))
+    refused = DosStatus::Failure(dos_error::kAccessDenied);
+  else if (!S_ISREG(status.st_mode))
+    refused = DosStatus::Failure(dos_error::kFileNotFound);
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    refused = DosStatusFromErrno(errno);
+  if (!refused.Ok()) {
     ::close(fd);
-    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+    return Failed<DosHandle>(refused);
   }
   return {DosStatus::Success(), fd};
+}
+
+// From the first console output on, the run is in its last steps (the
+// banner before make.bat, a message, or the report and its key wait):
+// Ctrl-C no longer ends it, so make.bat is deleted and the report
+// finished. The shell and the compiler still get the keyboard signals.
+void IgnoreKeyboardSignals() {
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGQUIT, SIG_IGN);
 }
 
 }  // namespace
@@ -152,37 +162,34 @@ DosStatus PosixDos::CheckDrive(int drive) {
 }
 
 DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
-  if (drive != kRootDrive) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-  char* workingDirectory = getcwd(nullptr, 0);
-  if (workingDirectory == nullptr) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-  std::string directory;
-  for (const char* part = workingDirectory + 1; *part != '\0';) {  // without the leading "/"
-    const std::string_view name(part, std::strcspn(part, "/"));
-    if (!directory.empty()) directory += '\\';
-    directory += DosCanName(name) ? std::string(name) : ShortNameOf(name);
-    part += name.size() + (part[name.size()] == '/' ? 1 : 0);
-  }
-  free(workingDirectory);
-  return {DosStatus::Success(), directory};
+  DosResult<std::string> directory = WorkingDirectoryInDosForm();
+  if (drive != kRootDrive || !directory.status.Ok())
+    return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  return directory;
 }
 
 DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view pattern, std::uint8_t) {
   const HostPath mapped = MapDosPath(pattern);
   if (!mapped.status.Ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);
-  return FindMatches(mapped.directory, mapped.lastPart);
+  return FindMatches(mapped);
 }
 
 DosResult<DosHandle> PosixDos::Open(std::string_view path, OpenAccess access) {
-  const HostPath mapped = MapDosPath(path);
+  if (access == OpenAccess::kReadOnly) {
+    const HostPath mapped = MapDosPath(path);
+    if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
+    return OpenForReading(mapped.path);
+  }
+  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  return OpenEntry(mapped.path, access == OpenAccess::kReadOnly ? O_RDONLY : O_WRONLY);
+  return OpenPlainFile(mapped, O_WRONLY);
 }
 
 DosResult<DosHandle> PosixDos::Create(std::string_view path) {
-  const HostPath mapped = MapDosPath(path);
+  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
   if (mapped.status.Ok()) {
-    const DosResult<DosHandle> opened = OpenEntry(mapped.path, O_WRONLY);
+    const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
     if (opened.status.Ok() && ftruncate(opened.value, 0) != 0) {
       const DosStatus status = DosStatusFromErrno(errno);
       ::close(opened.value);
@@ -242,11 +249,11 @@ DosStatus PosixDos::Close(DosHandle handle) {
 }
 
 DosStatus PosixDos::Remove(std::string_view path) {
-  const HostPath mapped = MapDosPath(path);
+  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
   if (!mapped.status.Ok()) return mapped.status;
   struct stat status;
   if (lstat(mapped.path.c_str(), &status) != 0) return DosStatusFromErrno(errno);
-  if (!S_ISREG(status.st_mode) || IsReadOnly(status)) return DosStatus::Failure(dos_error::kAccessDenied);
+  if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
   return unlink(mapped.path.c_str()) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
@@ -255,6 +262,7 @@ bool PosixDos::IsConsole(StandardHandle handle) {
 }
 
 void PosixDos::WriteConsole(std::string_view bytes) {
+  IgnoreKeyboardSignals();
   while (!bytes.empty()) {
     const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;

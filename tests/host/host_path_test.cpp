@@ -12,6 +12,7 @@
 
 #include "platform/posix/posix_dos.h"
 #include "tests/support/not_plain_files.h"
+#include "tests/support/unnamable_names.h"
 
 namespace talvex {
 namespace {
@@ -45,6 +46,9 @@ class HostPathTest : public ::testing::Test {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
   }
+  // The host path of an entry below the working directory, which is
+  // reached from the process's own directory, not by name.
+  static std::string Here(const std::string& relative) { return "./" + relative; }
 
   fs::path root_;
   fs::path previous_;
@@ -72,14 +76,14 @@ TEST_F(HostPathTest, PartsMatchIgnoringCaseOrByWineShortName) {
   for (const auto& [dosName, hostName] : cases) {
     const HostPath mapped = MapDosPath(Dos(dosName));
     EXPECT_TRUE(mapped.status.Ok()) << dosName;
-    EXPECT_EQ(mapped.path, (root_ / hostName).string()) << dosName;
+    EXPECT_EQ(mapped.path, Here(hostName)) << dosName;
   }
   EXPECT_EQ(MapDosPath(Dos("PROJ~AHP.MAK")).status.error, dos_error::kFileNotFound);  // 8.3 has no other name
   EXPECT_EQ(MapDosPath(Dos("NONE.MAK")).status.error, dos_error::kFileNotFound);
   EXPECT_EQ(MapDosPath(Dos("NODIR\\X.MAK")).status.error, dos_error::kPathNotFound);
   EXPECT_EQ(MapDosPath(Dos("PROJ.MAK\\X")).status.error, dos_error::kPathNotFound);
   EXPECT_EQ(MapDosPath("C:\\X").status.error, dos_error::kPathNotFound);
-  EXPECT_EQ(MapDosPath("proj.mak").path, (root_ / "Proj.Mak").string());
+  EXPECT_EQ(MapDosPath("proj.mak").path, Here("Proj.Mak"));
 }
 
 TEST_F(HostPathTest, SearchesSeeOrdinaryShortNamesOnly) {
@@ -101,6 +105,71 @@ TEST_F(HostPathTest, SearchesSeeOrdinaryShortNamesOnly) {
   EXPECT_FALSE(dos_.FindFirst(Dos("NONE.*"), 0, state).status.Ok());
 }
 
+// Only a regular file is a file to a search: a device, FIFO or socket
+// never matches, by its name or by a wildcard, nor does a link to one.
+TEST_F(HostPathTest, DevicesFifosAndSocketsAreNoFiles) {
+  Touch("victim.txt");
+  const auto nameOf = [](std::size_t i) {
+    std::string name = "K0.MAK";
+    name[1] = static_cast<char>('0' + i);
+    return name;
+  };
+  std::vector<std::string> kinds;
+  for (const auto& [kind, make] : testing::NotPlainFiles(root_)) {
+    make(root_ / nameOf(kinds.size()));
+    kinds.emplace_back(kind);
+  }
+  FindState state;
+  std::vector<std::string> found;
+  for (DosResult<std::string> r = dos_.FindFirst(Dos("K*.MAK"), 0, state); r.status.Ok();
+       r = dos_.FindNext(state))
+    found.push_back(kinds[static_cast<std::size_t>(r.value[1] - '0')]);
+  EXPECT_EQ(found, (std::vector<std::string>{"link", "hard link"}));
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const bool isFile = kinds[i] == "link" || kinds[i] == "hard link";
+    EXPECT_EQ(dos_.FindFirst(Dos(nameOf(i)), 0, state).status.Ok(), isFile) << kinds[i];
+  }
+  EXPECT_EQ(dos_.FindFirst("Z:\\DEV\\ZERO", 0, state).status.error, dos_error::kFileNotFound);
+}
+
+// user.DOSATTRIB as Wine reads it: "0x", hex digits to the end of the
+// value or a NUL, at most 64 bytes; anything else means no attribute.
+TEST_F(HostPathTest, DosAttributeTextIsReadAsWineReadsIt) {
+  constexpr std::uint8_t kHidden = dos_attribute::kHidden;
+  constexpr std::uint8_t kSystem = dos_attribute::kSystem;
+  const std::pair<std::string, std::uint8_t> cases[] = {
+      {"0x2", kHidden},
+      {"0x4", kSystem},
+      {"0x6", kHidden | kSystem},
+      {"0x22", kHidden},
+      {"0x20", 0},
+      {"0xa", kHidden},
+      {std::string("0x2\0", 4), kHidden},
+      {std::string("0x2\0junk", 8), kHidden},
+      {"0x" + std::string(61, '0') + "2", kHidden},
+      {"0x" + std::string(62, '0') + "2", 0},
+      {"0xffffffffffffffffffff", kHidden | kSystem},
+      {"0x-2", 0},
+      {"0X2", 0},
+      {"0x2 ", 0},
+      {"0x+2", 0},
+      {"0x 2", 0},
+      {" 0x2", 0},
+      {"0x2z", 0},
+      {"0x", 0},
+      {"2", 0},
+      {"", 0},
+  };
+  Touch("attr.mak");
+  const std::string path = (root_ / "attr.mak").string();
+  for (const auto& [text, attributes] : cases) {
+    ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", text.data(), text.size(), 0), 0);
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(DosAttributes(path, "attr.mak", status) & (kHidden | kSystem), attributes) << text;
+  }
+}
+
 TEST_F(HostPathTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
   EXPECT_EQ(dos_.CurrentDrive(), 25);
   EXPECT_TRUE(dos_.CheckDrive(25).Ok());
@@ -113,26 +182,75 @@ TEST_F(HostPathTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
   EXPECT_FALSE(dos_.CurrentDirectory(2).status.Ok());
 }
 
-TEST_F(HostPathTest, OneDosNameIsTheFirstMatchInByteOrder) {
-  for (const char* name : {"make.bat", "Make.Bat", "MAKE.BAT"}) {
-    std::ofstream(root_ / name) << name;
+TEST_F(HostPathTest, ExactSpellingWinsElseTheFirstInByteOrder) {
+  for (const char* name :
+       {"make.bat", "Make.Bat", "MAKE.BAT", "long directory/Tools", "long directory/TOOLS"})
+    Touch(name);
+  const struct {
+    std::string dosName;
+    std::string hostName;
+    std::size_t matches;
+  } cases[] = {
+      {"make.bat", "make.bat", 3},
+      {"Make.Bat", "Make.Bat", 3},
+      {"MAKE.BAT", "MAKE.BAT", 3},
+      {"make.BAT", "MAKE.BAT", 3},
+      {"long directory\\Tools", "long directory/Tools", 2},
+      {"LONG DIRECTORY\\tools", "long directory/TOOLS", 2},
+  };
+  for (const auto& [dosName, hostName, matches] : cases) {
+    EXPECT_EQ(MapDosPath(Dos(dosName)).path, Here(hostName)) << dosName;
+    const HostPath everyMatch = MapDosPath(Dos(dosName), Lookup::kEveryMatch);
+    EXPECT_EQ(everyMatch.path, Here(hostName)) << dosName;
+    EXPECT_EQ(everyMatch.matches, matches) << dosName;
   }
-  for (const char* dosName : {"MAKE.BAT", "make.bat", "Make.bat"})
-    EXPECT_EQ(MapDosPath(Dos(dosName)).path, (root_ / "MAKE.BAT").string()) << dosName;
   FindState state;
-  EXPECT_EQ(dos_.FindFirst(Dos("make.bat"), 0, state).value, "MAKE.BAT");
+  EXPECT_EQ(dos_.FindFirst(Dos("make.BAT"), 0, state).value, "MAKE.BAT");
   EXPECT_EQ(dos_.FindNext(state).status.error, dos_error::kNoMoreFiles);
-  const DosResult<DosHandle> created = dos_.Create(Dos("make.bat"));
-  ASSERT_TRUE(created.status.Ok());
-  dos_.Write(created.value, "new");
-  dos_.Close(created.value);
-  EXPECT_TRUE(dos_.Remove(Dos("make.bat")).Ok());
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(root_)) left.push_back(entry.path().filename());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Make.Bat", "make.bat"}));
-  std::ifstream untouched(root_ / "make.bat");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), "make.bat");
+}
+
+// No DOS holds two files of one name, and no shell can be trusted to run
+// the one just written: make.bat in more than one spelling is refused.
+TEST_F(HostPathTest, MakeBatInMoreThanOneSpellingIsNeverChanged) {
+  for (const char* name : {"make.bat", "MAKE.BAT"}) std::ofstream(root_ / name) << name;
+  for (const char* dosName : {"make.bat", "MAKE.BAT", "Make.Bat"}) {
+    EXPECT_EQ(dos_.Open(Dos(dosName), OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied);
+    EXPECT_EQ(dos_.Create(Dos(dosName)).status.error, dos_error::kAccessDenied);
+    EXPECT_EQ(dos_.Remove(Dos(dosName)).error, dos_error::kAccessDenied);
+  }
+  for (const char* name : {"make.bat", "MAKE.BAT"}) {
+    std::ifstream untouched(root_ / name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), name);
+  }
+  const DosResult<DosHandle> reading = dos_.Open(Dos("make.bat"), OpenAccess::kReadOnly);
+  EXPECT_TRUE(reading.status.Ok());
+  dos_.Close(reading.value);
+}
+
+// Another user's case variant, or an entry named like the short name by
+// which the working directory is shown, never takes the place of the
+// directory the process is in.
+TEST_F(HostPathTest, TheWorkingDirectoryIsTheProcesssOwn) {
+  const struct {
+    std::string working;
+    std::string variant;
+  } cases[] = {{"proj", "PROJ"}, {"proj", "Proj"}, {"my project", "MY_P~A20"}, {"my project", "MY PROJECT"}};
+  for (const auto& [working, variant] : cases) {
+    Touch(working + "/p.mak");
+    Touch("elsewhere/p.mak");
+    fs::create_directory_symlink(root_ / "elsewhere", root_ / variant);
+    fs::current_path(root_ / working);
+    const std::string here = "Z:\\" + dos_.CurrentDirectory(kRootDrive).value;
+    for (const std::string& dosName : {here + "\\P.MAK", here + "\\p.mak", std::string("P.MAK")})
+      EXPECT_EQ(MapDosPath(dosName, Lookup::kEveryMatch).path, Here("p.mak")) << working << " " << variant;
+    fs::current_path(root_);
+    fs::remove(root_ / variant);
+  }
+  // Named as it is spelled, the variant is the entry of that name.
+  fs::create_directory_symlink(root_ / "elsewhere", root_ / "PROJ");
+  EXPECT_EQ(MapDosPath(Dos("PROJ\\P.MAK")).path, Here("PROJ/p.mak"));
+  EXPECT_EQ(MapDosPath(Dos("proj\\P.MAK")).path, Here("proj/p.mak"));
+  EXPECT_EQ(MapDosPath(Dos("Proj\\P.MAK")).path, Here("PROJ/p.mak"));
 }
 
 TEST_F(HostPathTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
@@ -156,14 +274,17 @@ TEST_F(HostPathTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
 }
 
 TEST_F(HostPathTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
-  const fs::path inner = root_ / "my project" / "x\\y" / "Plain";
-  fs::create_directories(inner);
-  fs::current_path(inner);
   std::string root = root_.string().substr(1);
   std::replace(root.begin(), root.end(), '/', '\\');
-  const std::string shown = dos_.CurrentDirectory(25).value;
-  EXPECT_EQ(shown, root + "\\MY_P~A20\\X_Y~~XF3\\Plain");
-  EXPECT_EQ(MapDosPath("Z:\\" + shown).path, inner.string());
+  for (const auto& [name, shortName] : testing::kUnnamableNames) {
+    const fs::path inner = root_ / name / "x.y";
+    fs::create_directories(inner);
+    fs::current_path(inner);
+    const std::string shown = dos_.CurrentDirectory(25).value;
+    EXPECT_EQ(shown, root + "\\" + shortName + "\\x.y") << name;
+    EXPECT_EQ(MapDosPath("Z:\\" + shown).path, inner.string()) << name;
+    fs::current_path(root_);
+  }
 }
 
 TEST_F(HostPathTest, ReadOnlyHoldsForEveryUser) {
@@ -200,8 +321,11 @@ TEST_F(HostPathTest, DirectoriesAreNotFiles) {
   EXPECT_EQ(dos_.Remove(Dos("MAKE.BAT")).error, dos_error::kAccessDenied);
 }
 
+// A name spelled as on disk, or in another case, is found without reading
+// the directory, so it needs no descriptor; a short name needs the read.
 TEST_F(HostPathTest, NoFreeDescriptorIsTooManyOpenFiles) {
   Touch("a.mak");
+  Touch("makefile.long");
   dos_.Close(
       dos_.Open(Dos("A.MAK"), OpenAccess::kReadOnly).value);  // the sanitizers' first look needs a descriptor
   rlimit saved;
@@ -213,9 +337,15 @@ TEST_F(HostPathTest, NoFreeDescriptorIsTooManyOpenFiles) {
   const DosResult<DosHandle> opened = dos_.Open(Dos("A.MAK"), OpenAccess::kReadOnly);
   FindState state;
   const DosResult<std::string> found = dos_.FindFirst(Dos("a.mak"), 0, state);
+  const DosResult<std::string> foundInAnotherCase = dos_.FindFirst(Dos("A.MAK"), 0, state);
+  const DosResult<std::string> foundByShortName = dos_.FindFirst(Dos("MAKE~COR.LON"), 0, state);
+  const DosResult<std::string> foundByWildcard = dos_.FindFirst(Dos("*.MAK"), 0, state);
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(opened.status.error, dos_error::kTooManyOpenFiles);
-  EXPECT_EQ(found.status.error, dos_error::kTooManyOpenFiles);
+  EXPECT_EQ(found.value, "A.MAK");
+  EXPECT_EQ(foundInAnotherCase.value, "A.MAK");
+  EXPECT_EQ(foundByShortName.status.error, dos_error::kTooManyOpenFiles);
+  EXPECT_EQ(foundByWildcard.status.error, dos_error::kTooManyOpenFiles);
 }
 
 }  // namespace
