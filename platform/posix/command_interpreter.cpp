@@ -40,10 +40,10 @@ std::optional<std::string> ReadBatchFile(std::string_view batchFile) {
 }
 
 // Runs one line's program and waits for it; false when it cannot be run.
-bool RunBatchCommand(const BatchCommand& command) {
+bool RunBatchCommand(const BatchCommand& command, const posix_spawnattr_t* attributes) {
   const HostPath program = MapDosPath(command.program);
   if (!program.status.Ok()) return false;
-  return RunAndWait(program.path, command.arguments) == 0;
+  return RunAndWait(program.path, command.arguments, attributes) == 0;
 }
 
 }  // namespace
@@ -85,22 +85,19 @@ BatchCommand ParseBatchLine(std::string_view line) {
   return {std::string(line.substr(0, programEnd)), SplitCommandArguments(line.substr(programEnd))};
 }
 
-void RunCommandInterpreter(std::string_view commandTail) {
+void RunCommandInterpreter(std::string_view commandTail, const posix_spawnattr_t* attributes) {
   const std::vector<std::string> options = SplitCommandArguments(commandTail);
-  if (options.size() != 2 || (options[0] != "/C" && options[0] != "/c")) {
-    ReportBadCommand();
-    _exit(1);
-  }
-  const std::optional<std::string> text = ReadBatchFile(options[1]);
+  const std::optional<std::string> text = options.size() == 2 && (options[0] == "/C" || options[0] == "/c")
+                                              ? ReadBatchFile(options[1])
+                                              : std::nullopt;
   if (!text) {
     ReportBadCommand();
-    _exit(1);
+    return;
   }
   for (const std::string_view line : SplitBatchLines(*text)) {
     const BatchCommand command = ParseBatchLine(line);
-    if (!command.program.empty() && !RunBatchCommand(command)) ReportBadCommand();
+    if (!command.program.empty() && !RunBatchCommand(command, attributes)) ReportBadCommand();
   }
-  _exit(0);
 }
 
 }  // namespace talvex

@@ -21,10 +21,12 @@ namespace {
 
 // A blank, a separator, and what ResolveFileName refuses in a name.
 constexpr std::string_view kUnnamable = " \\\"+,:;<=>[]|";
-// A part of at most this many letters is looked up by trying each of its
-// spellings (2,048 for an 8.3 name), which costs less than reading a
-// large directory.
+// A part of at most this many letters (an 8.3 name's) may be looked up by
+// trying each of its spellings, 2 to the number of letters lstat calls;
+// one costs about as much as reading this many bytes of a directory (three
+// or four entries), so a large directory is not read but tried.
 constexpr std::size_t kMaxTriedLetters = 11;
+constexpr off_t kDirectoryBytesPerTry = 128;
 // Wine's buffer for user.DOSATTRIB: a longer value is not read at all.
 constexpr std::size_t kMaxDosAttributeText = 64;
 constexpr std::uint8_t kDosAttributeBits = dos_attribute::kHidden | dos_attribute::kSystem;
@@ -108,7 +110,8 @@ Entries TrySpellings(const std::string& directory, std::string_view part, Lookup
 }
 
 // Reads the directory for what only a directory read can tell: which
-// entries a short name stands for, and the spellings of a long name.
+// entries a short name stands for, the spellings of a long name, and all
+// of them in a small directory.
 Entries ReadDirectoryFor(const std::string& directory, std::string_view part, bool exactExists) {
   Entries found;
   DirectoryStream stream(opendir(directory.c_str()));
@@ -142,9 +145,9 @@ Entries FindEntry(const std::string& directory, std::string_view part, Lookup lo
   struct stat status;
   const bool exactExists = lstat(JoinHostPath(directory, part).c_str(), &status) == 0;
   if (exactExists && lookup == Lookup::kEntry) return {{}, std::string(part), 1};
-  const std::size_t letterCount =
-      static_cast<std::size_t>(std::count_if(part.begin(), part.end(), IsAsciiLetter));
-  if (part.find('~') == std::string_view::npos && letterCount <= kMaxTriedLetters)
+  const auto letters = static_cast<std::size_t>(std::count_if(part.begin(), part.end(), IsAsciiLetter));
+  if (part.find('~') == std::string_view::npos && letters <= kMaxTriedLetters &&
+      stat(directory.c_str(), &status) == 0 && status.st_size > (kDirectoryBytesPerTry << letters))
     return TrySpellings(directory, part, lookup);
   return ReadDirectoryFor(directory, part, exactExists);
 }

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,35 +62,29 @@ class KeyboardSignalsIgnored {
   struct sigaction savedQuit_ {};
 };
 
-DosStatus SpawnAndWait(const std::string& path, const std::vector<std::string>& arguments,
-                       const sigset_t& childDefaults) {
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigdefault(&attributes, &childDefaults);
-  sigset_t noneBlocked;
-  sigemptyset(&noneBlocked);
-  posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  KeyboardSignalsIgnored ignored;
-  const int error = RunAndWait(path, arguments, &attributes);
-  posix_spawnattr_destroy(&attributes);
-  return error == 0 ? DosStatus::Success() : DosStatusFromErrno(error);
-}
+// How every child starts: the signals TALVEX changed at the dispositions
+// it found at its own start, none blocked; TALVEX ignores the keyboard
+// signals until it has waited for the last one.
+class ChildStart {
+ public:
+  explicit ChildStart(const sigset_t& childDefaults) {
+    posix_spawnattr_init(&attributes_);
+    posix_spawnattr_setsigdefault(&attributes_, &childDefaults);
+    sigset_t noneBlocked;
+    sigemptyset(&noneBlocked);
+    posix_spawnattr_setsigmask(&attributes_, &noneBlocked);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~ChildStart() { posix_spawnattr_destroy(&attributes_); }
+  ChildStart(const ChildStart&) = delete;
+  ChildStart& operator=(const ChildStart&) = delete;
 
-DosStatus InterpretAndWait(std::string_view commandTail, const sigset_t& childDefaults) {
-  KeyboardSignalsIgnored ignored;
-  const pid_t child = fork();
-  if (child < 0) return DosStatusFromErrno(errno);
-  if (child == 0) {
-    for (int signalNumber : kChangedSignals)
-      if (sigismember(&childDefaults, signalNumber)) std::signal(signalNumber, SIG_DFL);
-    RunCommandInterpreter(commandTail);
-  }
-  int status;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return DosStatus::Success();
-}
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+  KeyboardSignalsIgnored ignored_;
+};
 
 // Opens the makefile, through a link if it is one, without waiting on a
 // FIFO or a device. A device, FIFO or socket put in its place after the
@@ -218,8 +211,12 @@ DosResult<std::size_t> PosixDos::Read(DosHandle handle, char* buffer, std::size_
 
 DosResult<std::size_t> PosixDos::Write(DosHandle handle, std::string_view bytes) {
   if (bytes.empty()) {
+    // A file that ends there already is not cut: ext4 writes a file that
+    // was cut to nothing out to the disk when it is closed.
     const off_t position = lseek(handle, 0, SEEK_CUR);
-    if (position < 0 || ftruncate(handle, position) != 0)
+    struct stat status;
+    if (position < 0 || fstat(handle, &status) != 0 ||
+        (status.st_size > position && ftruncate(handle, position) != 0))
       return Failed<std::size_t>(DosStatusFromErrno(errno));
     return {DosStatus::Success(), 0};
   }
@@ -275,11 +272,14 @@ void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
   const HostPath mapped = MapDosPath(program);
+  const ChildStart start(childDefaults_);
   if (!mapped.status.Ok()) {
-    if (NamesRootCommandCom(program)) return InterpretAndWait(commandTail, childDefaults_);
-    return mapped.status;
+    if (!NamesRootCommandCom(program)) return mapped.status;
+    RunCommandInterpreter(commandTail, start.attributes());
+    return DosStatus::Success();
   }
-  return SpawnAndWait(mapped.path, SplitCommandArguments(commandTail), childDefaults_);
+  const int error = RunAndWait(mapped.path, SplitCommandArguments(commandTail), start.attributes());
+  return error == 0 ? DosStatus::Success() : DosStatusFromErrno(error);
 }
 
 void PosixDos::EndProcess(int exitStatus) { std::exit(exitStatus); }
