@@ -152,8 +152,8 @@ Entries FindEntry(const std::string& directory, std::string_view part, Lookup lo
   return ReadDirectoryFor(directory, part, exactExists);
 }
 
-// The parts of the DOS path after the working directory's, when the path
-// begins with the working directory as DOS shows it and goes on below it.
+// Whether the DOS path's parts begin with the working directory's as DOS
+// shows it and go on below it; `rest` is then the first part below it.
 bool StartsBelowWorkingDirectory(const std::vector<std::string_view>& parts, std::size_t& rest) {
   const DosResult<std::string> working = WorkingDirectoryInDosForm();
   if (!working.status.Ok()) return false;
