@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "platform/posix/child_process.h"
 #include "platform/posix/host_path.h"
+#include "platform/posix/plain_file.h"
 
 namespace talvex {
 namespace {
@@ -20,11 +22,14 @@ void ReportBadCommand() {
   [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kBadCommand.data(), kBadCommand.size());
 }
 
-std::string ReadBatchFile(std::string_view batchFile) {
-  const HostPath mapped = MapDosPath(batchFile);
+// The batch file is read as it was written: only a plain file with no
+// other spelling, so what runs is the make.bat just written.
+std::optional<std::string> ReadBatchFile(std::string_view batchFile) {
+  const HostPath mapped = MapDosPath(batchFile, Lookup::kEveryMatch);
   if (!mapped.status.Ok()) return {};
-  const int fd = ::open(mapped.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  const DosResult<int> opened = OpenPlainFile(mapped, O_RDONLY);
+  if (!opened.status.Ok()) return {};
+  const int fd = opened.value;
   std::string text;
   char block[4096];
   ssize_t count;
@@ -35,10 +40,10 @@ std::string ReadBatchFile(std::string_view batchFile) {
 }
 
 // Runs one line's program and waits for it; false when it cannot be run.
-bool RunBatchCommand(const BatchCommand& command) {
+bool RunBatchCommand(const BatchCommand& command, const posix_spawnattr_t* attributes) {
   const HostPath program = MapDosPath(command.program);
   if (!program.status.Ok()) return false;
-  return RunAndWait(program.path, command.arguments) == 0;
+  return RunAndWait(program.path, command.arguments, attributes) == 0;
 }
 
 }  // namespace
@@ -80,18 +85,19 @@ BatchCommand ParseBatchLine(std::string_view line) {
   return {std::string(line.substr(0, programEnd)), SplitCommandArguments(line.substr(programEnd))};
 }
 
-void RunCommandInterpreter(std::string_view commandTail) {
+void RunCommandInterpreter(std::string_view commandTail, const posix_spawnattr_t* attributes) {
   const std::vector<std::string> options = SplitCommandArguments(commandTail);
-  if (options.size() != 2 || (options[0] != "/C" && options[0] != "/c")) {
+  const std::optional<std::string> text = options.size() == 2 && (options[0] == "/C" || options[0] == "/c")
+                                              ? ReadBatchFile(options[1])
+                                              : std::nullopt;
+  if (!text) {
     ReportBadCommand();
-    _exit(1);
+    return;
   }
-  const std::string text = ReadBatchFile(options[1]);
-  for (const std::string_view line : SplitBatchLines(text)) {
+  for (const std::string_view line : SplitBatchLines(*text)) {
     const BatchCommand command = ParseBatchLine(line);
-    if (!command.program.empty() && !RunBatchCommand(command)) ReportBadCommand();
+    if (!command.program.empty() && !RunBatchCommand(command, attributes)) ReportBadCommand();
   }
-  _exit(0);
 }
 
 }  // namespace talvex

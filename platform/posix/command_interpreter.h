@@ -2,6 +2,8 @@
 // host without a DOS shell: it runs a batch file line by line.
 #pragma once
 
+#include <spawn.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +25,11 @@ struct BatchCommand {
 // The command of one batch line.
 BatchCommand ParseBatchLine(std::string_view line);
 
-// In a child process: takes "/C file" from the tail, runs each line of the
-// file in turn in the current directory and never returns; a line whose
-// program cannot be found or run gives "Bad command or file name".
-[[noreturn]] void RunCommandInterpreter(std::string_view commandTail);
+// Takes "/C file" from the tail and runs each line of the file in turn in
+// the current directory, each program started with the attributes and
+// waited for; a line whose program cannot be found or run, or a batch file
+// that cannot be read, gives "Bad command or file name". It runs in
+// TALVEX's own process: a fork would cost as much as the compiler's start.
+void RunCommandInterpreter(std::string_view commandTail, const posix_spawnattr_t* attributes);
 
 }  // namespace talvex

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <iterator>
 #include <thread>
 
 namespace talvex {
@@ -27,12 +28,17 @@ void RestoreAndRaise(int signalNumber) {
   std::raise(signalNumber);
 }
 
+// A signal that would end the run restores the terminal first; one that
+// is ignored (Ctrl-C by now) stays ignored, and each is put back after.
 class RawMode {
  public:
   explicit RawMode(int fd) : active_(tcgetattr(fd, &savedMode) == 0) {
     if (!active_) return;
     terminalFd = fd;
-    for (int signalNumber : kEndingSignals) std::signal(signalNumber, RestoreAndRaise);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], nullptr, &savedActions_[i]);
+      if (savedActions_[i].sa_handler != SIG_IGN) std::signal(kEndingSignals[i], RestoreAndRaise);
+    }
     termios raw = savedMode;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
@@ -43,20 +49,24 @@ class RawMode {
   ~RawMode() {
     if (!active_) return;
     tcsetattr(terminalFd, TCSANOW, &savedMode);
-    for (int signalNumber : kEndingSignals) std::signal(signalNumber, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+      sigaction(kEndingSignals[i], &savedActions_[i], nullptr);
   }
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
 
  private:
   bool active_;
+  struct sigaction savedActions_[std::size(kEndingSignals)]{};
 };
 
 }  // namespace
 
 void WaitForKeyOnTerminal(int fd) {
-  std::this_thread::sleep_for(kPauseBeforeKeyWait);
+  // The pause is in raw mode already, so Ctrl-C typed then is a key that
+  // is thrown away with the others, not a signal.
   RawMode raw(fd);
+  std::this_thread::sleep_for(kPauseBeforeKeyWait);
   tcflush(fd, TCIFLUSH);
   // A terminal opened without blocking answers "try again" until a key
   // comes: poll waits for it.

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "platform/posix/host_errors.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/key_wait.h"
+#include "platform/posix/plain_file.h"
 
 extern char** environ;
 
@@ -27,8 +27,6 @@ namespace {
 
 // The signals TALVEX handles otherwise than its child does.
 constexpr int kChangedSignals[] = {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE};
-
-bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
 
 // The root of Z: holds no COMMAND.COM on a Unix host; the built-in
 // interpreter answers to that name.
@@ -65,55 +63,61 @@ class KeyboardSignalsIgnored {
   struct sigaction savedQuit_ {};
 };
 
-DosStatus SpawnAndWait(const std::string& path, const std::vector<std::string>& arguments,
-                       const sigset_t& childDefaults) {
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigdefault(&attributes, &childDefaults);
-  sigset_t noneBlocked;
-  sigemptyset(&noneBlocked);
-  posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  KeyboardSignalsIgnored ignored;
-  const int error = RunAndWait(path, arguments, &attributes);
-  posix_spawnattr_destroy(&attributes);
-  return error == 0 ? DosStatus::Success() : DosStatusFromErrno(error);
-}
-
-DosStatus InterpretAndWait(std::string_view commandTail, const sigset_t& childDefaults) {
-  KeyboardSignalsIgnored ignored;
-  const pid_t child = fork();
-  if (child < 0) return DosStatusFromErrno(errno);
-  if (child == 0) {
-    for (int signalNumber : kChangedSignals)
-      if (sigismember(&childDefaults, signalNumber)) std::signal(signalNumber, SIG_DFL);
-    RunCommandInterpreter(commandTail);
+// How every child starts: the signals TALVEX changed at the dispositions
+// it found at its own start, none blocked; TALVEX ignores the keyboard
+// signals until it has waited for the last one.
+class ChildStart {
+ public:
+  explicit ChildStart(const sigset_t& childDefaults) {
+    posix_spawnattr_init(&attributes_);
+    posix_spawnattr_setsigdefault(&attributes_, &childDefaults);
+    sigset_t noneBlocked;
+    sigemptyset(&noneBlocked);
+    posix_spawnattr_setsigmask(&attributes_, &noneBlocked);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   }
-  int status;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return DosStatus::Success();
-}
+  ~ChildStart() { posix_spawnattr_destroy(&attributes_); }
+  ChildStart(const ChildStart&) = delete;
+  ChildStart& operator=(const ChildStart&) = delete;
 
-// Opens an entry that exists without waiting on a FIFO or a device. What
-// is written to must be a plain file: DOS has no links, FIFOs or devices
-// among its files, and nothing is written through one.
-DosResult<DosHandle> OpenEntry(const std::string& path, int access) {
-  const bool writing = access != O_RDONLY;
-  const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | (writing ? O_NOFOLLOW : 0));
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+  KeyboardSignalsIgnored ignored_;
+};
+
+// Opens the makefile, through a link if it is one, without waiting on a
+// FIFO or a device. A device, FIFO or socket put in its place after the
+// search is not found, as the search would not have found it.
+DosResult<DosHandle> OpenForReading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (writing && (errno == ELOOP || errno == ENXIO))
-      return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+    if (errno == ENXIO) return Failed<DosHandle>(DosStatus::Failure(dos_error::kFileNotFound));
     return Failed<DosHandle>(DosStatusFromErrno(errno));
   }
   struct stat status;
-  const bool refused = fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) ||
-                       (writing && (!S_ISREG(status.st_mode) || IsReadOnly(status)));
-  if (refused || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  DosStatus refused;
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))
+    refused = DosStatus::Failure(dos_error::kAccessDenied);
+  else if (!S_ISREG(status.st_mode))
+    refused = DosStatus::Failure(dos_error::kFileNotFound);
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    refused = DosStatusFromErrno(errno);
+  if (!refused.Ok()) {
     ::close(fd);
-    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+    return Failed<DosHandle>(refused);
   }
   return {DosStatus::Success(), fd};
+}
+
+// From the first console output on, the run is in its last steps (the
+// banner before make.bat, a message, or the report and its key wait):
+// Ctrl-C no longer ends it, so make.bat is deleted and the report
+// finished. The shell and the compiler still get the keyboard signals.
+void IgnoreKeyboardSignals() {
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGQUIT, SIG_IGN);
 }
 
 }  // namespace
@@ -157,41 +161,34 @@ DosStatus PosixDos::CheckDrive(int drive) {
 }
 
 DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
-  if (drive != kRootDrive) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-  // The buffer comes from operator new: no memory for it is out of memory,
-  // as everywhere else, not a missing directory.
-  std::string workingDirectory(256, '\0');
-  while (getcwd(workingDirectory.data(), workingDirectory.size()) == nullptr) {
-    if (errno != ERANGE) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-    workingDirectory.resize(workingDirectory.size() * 2);
-  }
-  std::string directory;
-  for (const char* part = workingDirectory.c_str() + 1; *part != '\0';) {  // without the leading "/"
-    const std::string_view name(part, std::strcspn(part, "/"));
-    if (!directory.empty()) directory += '\\';
-    directory += DosCanName(name) ? std::string(name) : ShortNameOf(name);
-    part += name.size() + (part[name.size()] == '/' ? 1 : 0);
-  }
-  return {DosStatus::Success(), directory};
+  DosResult<std::string> directory = WorkingDirectoryInDosForm();
+  if (drive != kRootDrive || !directory.status.Ok())
+    return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  return directory;
 }
 
 DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view pattern, std::uint8_t) {
   const HostPath mapped = MapDosPath(pattern);
   if (!mapped.status.Ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);
-  return FindMatches(mapped.directory, mapped.lastPart);
+  return FindMatches(mapped);
 }
 
 DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess access) {
-  const HostPath mapped = MapDosPath(path);
+  if (access == OpenAccess::kReadOnly) {
+    const HostPath mapped = MapDosPath(path);
+    if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
+    return OpenForReading(mapped.path);
+  }
+  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  return OpenEntry(mapped.path, access == OpenAccess::kReadOnly ? O_RDONLY : O_WRONLY);
+  return OpenPlainFile(mapped, O_WRONLY);
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
-  const HostPath mapped = MapDosPath(path);
+  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
   if (mapped.status.Ok()) {
-    const DosResult<DosHandle> opened = OpenEntry(mapped.path, O_WRONLY);
+    const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
     if (opened.status.Ok() && ftruncate(opened.value, 0) != 0) {
       const DosStatus status = DosStatusFromErrno(errno);
       ::close(opened.value);
@@ -220,8 +217,12 @@ DosResult<std::size_t> PosixDos::Read(DosHandle handle, char* buffer, std::size_
 
 DosResult<std::size_t> PosixDos::Write(DosHandle handle, std::string_view bytes) {
   if (bytes.empty()) {
+    // A file that ends there already is not cut: ext4 writes a file that
+    // was cut to nothing out to the disk when it is closed.
     const off_t position = lseek(handle, 0, SEEK_CUR);
-    if (position < 0 || ftruncate(handle, position) != 0)
+    struct stat status;
+    if (position < 0 || fstat(handle, &status) != 0 ||
+        (status.st_size > position && ftruncate(handle, position) != 0))
       return Failed<std::size_t>(DosStatusFromErrno(errno));
     return {DosStatus::Success(), 0};
   }
@@ -251,11 +252,11 @@ DosStatus PosixDos::Close(DosHandle handle) {
 }
 
 DosStatus PosixDos::NativeRemove(std::string_view path) {
-  const HostPath mapped = MapDosPath(path);
+  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
   if (!mapped.status.Ok()) return mapped.status;
   struct stat status;
   if (lstat(mapped.path.c_str(), &status) != 0) return DosStatusFromErrno(errno);
-  if (!S_ISREG(status.st_mode) || IsReadOnly(status)) return DosStatus::Failure(dos_error::kAccessDenied);
+  if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
   return unlink(mapped.path.c_str()) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
@@ -264,6 +265,7 @@ bool PosixDos::IsConsole(StandardHandle handle) {
 }
 
 void PosixDos::WriteConsole(std::string_view bytes) {
+  IgnoreKeyboardSignals();
   while (!bytes.empty()) {
     const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
@@ -276,11 +278,14 @@ void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
   const HostPath mapped = MapDosPath(program);
+  const ChildStart start(childDefaults_);
   if (!mapped.status.Ok()) {
-    if (NamesRootCommandCom(program)) return InterpretAndWait(commandTail, childDefaults_);
-    return mapped.status;
+    if (!NamesRootCommandCom(program)) return mapped.status;
+    RunCommandInterpreter(commandTail, start.attributes());
+    return DosStatus::Success();
   }
-  return SpawnAndWait(mapped.path, SplitCommandArguments(commandTail), childDefaults_);
+  const int error = RunAndWait(mapped.path, SplitCommandArguments(commandTail), start.attributes());
+  return error == 0 ? DosStatus::Success() : DosStatusFromErrno(error);
 }
 
 void PosixDos::EndProcess(int exitStatus) { std::exit(exitStatus); }

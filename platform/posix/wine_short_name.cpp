@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 
@@ -24,9 +25,13 @@ locale_t UnicodeLocale() {
 }
 
 // The name as the UTF-16 units that Wine hashes; a byte that starts no
-// character is the replacement character.
+// character is the replacement character. Only a name with a byte of 80h
+// and above needs the locale loaded.
 std::u16string Utf16(std::string_view name) {
-  std::u16string units;
+  std::u16string units(name.begin(), name.end());
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return units;
+  units.clear();
   const locale_t previous = uselocale(UnicodeLocale());
   std::mbstate_t state{};
   for (std::size_t i = 0; i < name.size();) {
@@ -77,10 +82,13 @@ bool IsLegal8Dot3(std::u16string_view name) {
   return dot <= 8 && name.size() - dot > 1 && name.size() - dot < 5;
 }
 
-// Wine keeps "\\" and ":" there, which would split the name or end the
-// drive; no DOS name holds them, so they become "_" as the others do.
+// Wine keeps "\\", ":" and control bytes there, which would split the
+// name, end the drive or break make.bat's line; no DOS name holds them, so
+// they become "_" as the others do.
 char ShortNameCharacter(char16_t c) {
-  return IsInvalidInShortName(c) || c == '\\' || c == ':' ? '_' : UpperAscii(static_cast<char>(c));
+  return IsInvalidInShortName(c) || c == '\\' || c == ':' || c < 0x20 || c == 0x7F
+             ? '_'
+             : UpperAscii(static_cast<char>(c));
 }
 
 std::string HashedName(std::u16string_view name) {

@@ -7,6 +7,7 @@
 
 #include "tests/e2e/talvex_process.h"
 #include "tests/support/not_plain_files.h"
+#include "tests/support/unnamable_names.h"
 
 namespace talvex::e2e {
 namespace {
@@ -152,28 +153,85 @@ TEST_F(CompileTest, MakeBatThatIsNoPlainFileIsRefusedAndNothingIsWrittenThroughI
   EXPECT_EQ(outside.Read("victim.txt"), "victim");
 }
 
-TEST_F(CompileTest, CaseVariantsOfMakeBatAreOneFileTheFirstInByteOrder) {
+// No DOS holds two files of one name, and no shell can be trusted to run
+// the one just written: nothing is written, run or deleted.
+TEST_F(CompileTest, MakeBatInMoreThanOneSpellingIsRefused) {
   InstallFixture("record-rc", dir / "RC");
   dir.Write("make.bat", "stale\r\n");
-  dir.Write("Make.Bat", "stale too\r\n");
   dir.Write("MAKE.BAT", "old\r\n");
-  const RunResult result = Run("file=a.c\r\n", {}, Shell::kBuiltIn);
-  EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n");
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"Make.Bat", "PROJ.MAK", "RC", "make.bat"}));
-  EXPECT_EQ(dir.Read("make.bat"), "stale\r\n");
+  for (const Shell shell : {Shell::kBuiltIn, Shell::kStandIn}) {
+    const RunResult result = Run("file=a.c\r\n", {}, shell);
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"))
+        << (shell == Shell::kStandIn ? "stand-in shell" : "built-in");
+    EXPECT_EQ(result.exitStatus, 255) << (shell == Shell::kStandIn ? "stand-in shell" : "built-in");
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"MAKE.BAT", "PROJ.MAK", "RC", "make.bat"}));
+    EXPECT_EQ(dir.Read("make.bat"), "stale\r\n");
+    EXPECT_EQ(dir.Read("MAKE.BAT"), "old\r\n");
+    EXPECT_FALSE(Recorded("shell") || Recorded("rc"))
+        << (shell == Shell::kStandIn ? "stand-in shell" : "built-in");
+  }
 }
 
-TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {
-  const fs::path project = dir / "my project";
-  fs::create_directory(project);
-  InstallFixture("record-rc", project / "RC");
-  const RunResult result =
-      RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = project}, Shell::kBuiltIn);
+// Another user's entry beside or above the current directory, spelled like
+// one of its parts in another case or like the short name it is shown by,
+// takes nothing over: the makefile, make.bat and RC are the ones here.
+TEST_F(CompileTest, EntriesNamedLikeTheCurrentDirectoryTakeNothingOver) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"proj", "PROJ"},
+      {"proj", "Proj"},
+      {"my project", "MY_P~A20"},
+      {"my project", "MY PROJECT"},
+  };
+  TempDir elsewhere;
+  elsewhere.Write("PROJ.MAK", "file=decoy.c\r\n");
+  elsewhere.Write("make.bat", "keep\r\n");
+  elsewhere.Write("RC", "#!/bin/sh\necho decoy ran\n", fs::perms::owner_all);
+  for (const auto& [name, variant] : cases) {
+    const fs::path project = dir / name;
+    fs::create_directory(project);
+    InstallFixture("record-rc", project / "RC");
+    fs::create_directory_symlink(elsewhere.path(), dir / variant);
+    const RunResult result =
+        RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = project}, Shell::kBuiltIn);
+    EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n") << name << " " << variant;
+    EXPECT_TRUE(Record("rc").ends_with("[a.c]")) << name << " " << variant;
+    EXPECT_EQ(elsewhere.List(), (std::vector<std::string>{"PROJ.MAK", "RC", "make.bat"}));
+    EXPECT_EQ(elsewhere.Read("make.bat"), "keep\r\n");
+    fs::remove_all(project);
+    fs::remove(dir / variant);
+  }
+}
+
+// The compiler directory as the makefile spells it is the one used, though
+// a variant in another case sorts first.
+TEST_F(CompileTest, CompilerDirectorySpelledExactlyIsTheOneRun) {
+  dir.Write("TOOLS/RC", "#!/bin/sh\necho decoy ran\n", fs::perms::owner_all);
+  fs::create_directory(dir / "tools");
+  InstallFixture("record-rc", dir / "tools" / "RC");
+  const RunResult result = Run("comp=" + dir.DosPath() + "\\tools\r\nfile=a.c\r\n", {}, Shell::kBuiltIn);
   EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n");
-  const std::string here = dir.DosPath() + "\\MY_P~A20";
-  EXPECT_EQ(Record("rc"), "[-L" + here + "][-I" + here + "][a.c]");
-  EXPECT_EQ(fs::directory_iterator(project)->path().filename(), "PROJ.MAK");
+}
+
+// Shown as Wine lists it, so make.bat is one line that means the same to
+// Wine's cmd; the bytes no DOS name holds become "_" in the short name.
+TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {
+  // What a line broken at the LF would run instead.
+  dir.Write("a", "#!/bin/sh\necho decoy ran\n", fs::perms::owner_all);
+  for (const auto& [name, shortName] : testing::kUnnamableNames) {
+    const fs::path project = dir / name;
+    fs::create_directory(project);
+    InstallFixture("record-rc", project / "RC");
+    const RunResult result =
+        RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = project}, Shell::kBuiltIn);
+    EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n") << name;
+    const std::string here = dir.DosPath() + "\\" + shortName;
+    EXPECT_EQ(Record("rc"), "[-L" + here + "][-I" + here + "][a.c]") << name;
+    EXPECT_EQ(RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = project}).exitStatus, 0)
+        << name;
+    EXPECT_EQ(Record("bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n") << name;
+    EXPECT_EQ(fs::directory_iterator(project)->path().filename(), "PROJ.MAK") << name;
+    fs::remove_all(project);
+  }
 }
 
 TEST_F(CompileTest, ABackslashInADirectoryNameSeparatesNothing) {

@@ -45,6 +45,25 @@ TEST_F(KeyPromptTest, CtrlCIsJustAKey) {
   EXPECT_NE(terminal.output().find("\r\nstatus=255\n"), std::string::npos) << terminal.output();
 }
 
+// On a terminal as it starts, where Ctrl-C is a signal key: typed in the
+// pause before the wait, it is thrown away with the keys before it, never
+// an end; the shell line lives through the Ctrl-C sent to all it runs.
+TEST_F(KeyPromptTest, CtrlCInThePauseEndsNothing) {
+  Terminal terminal("trap : INT; \"$TALVEX\" '*.MAK'; echo \"status=$?\"", dir.path(),
+                    Terminal::Mode::kAsATerminalStarts);
+  ASSERT_TRUE(terminal.WaitFor(kPrompt)) << terminal.output();
+  terminal.Type("\x03");
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(terminal.StillRunning()) << terminal.output();
+  terminal.Type("k");
+  ASSERT_TRUE(terminal.WaitFor("status=")) << terminal.output();
+  terminal.Finish();
+  // The terminal puts a CR before each LF it passes on.
+  const std::string& output = terminal.output();
+  EXPECT_EQ(output.substr(std::min(output.find(kPrompt), output.size())),
+            std::string(kPrompt) + "\r\r\nstatus=255\r\n");
+}
+
 TEST_F(KeyPromptTest, TerminalOpenedWithoutBlockingStillWaitsForTheKey) {
   Terminal terminal("\"$TALVEX\" '*.MAK'; echo \"status=$?\"", dir.path(), Terminal::Mode::kRaw,
                     Terminal::Opened::kNonBlocking);

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <cstring>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/talvex_process.h"
+#include "tests/support/not_plain_files.h"
 
 namespace talvex::e2e {
 namespace {
@@ -74,6 +76,40 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
   }
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.BC", "Proj.Mak", "ab.c", "both.mak", "hidden.mak",
                                                   "readonly.mak", "sub", "system.mak"}));
+}
+
+// Only an ordinary file is a makefile: a device, FIFO or socket does not
+// exist, whatever it is named by, and nothing waits on it.
+TEST_F(StartUpTest, DevicesFifosAndSocketsAreNoMakefiles) {
+#if defined(TALVEX_LAUNCHER)
+  GTEST_SKIP() << "Wine 8 shows a device or FIFO as a file, and talvex.exe reads /dev/zero without end";
+#endif
+  ASSERT_EQ(mkfifo((dir / "fifo.mak").c_str(), 0666), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.mak");
+  fs::create_symlink(dir / "fifo.mak", dir / "tofifo.mak");
+  const Case cases[] = {
+      {{"/dev/zero"}, "\"/DEV/ZERO\" does not exist", 0},
+      {{"/dev/full"}, "\"/DEV/FULL\" does not exist", 0},
+      {{"/dev/null"}, "\"/DEV/NULL\" does not exist", 0},
+      {{"\\dev\\tty"}, "\"\\DEV\\TTY\" does not exist", 0},
+      {{"fifo.mak"}, "\"FIFO.MAK\" does not exist", 0},
+      {{"zero.mak"}, "\"ZERO.MAK\" does not exist", 0},
+      {{"tofifo.mak"}, "\"TOFIFO.MAK\" does not exist", 0},
+      {{"*.mak"}, "\"*.MAK\" does not exist", 0},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = Run(c.arguments);
+    EXPECT_EQ(result.output, c.output) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << ::testing::PrintToString(c.arguments);
+  }
+  TempDir outside;
+  outside.Write("victim.txt", kProbeMakefile);
+  for (const auto& [kind, make] : testing::NotPlainFiles(outside.path())) {
+    make(dir / "k.mak");
+    const bool isFile = kind == "link" || kind == "hard link";
+    EXPECT_EQ(Run({"k.mak"}).output, isFile ? kProbeReport : "\"K.MAK\" does not exist") << kind;
+    fs::remove(dir / "k.mak");
+  }
 }
 
 // Blanks at the end of the tail stay in the name but not in the path.

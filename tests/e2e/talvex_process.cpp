@@ -11,6 +11,13 @@
 #include <stdexcept>
 
 namespace talvex::e2e {
+namespace {
+
+// A run that hangs is ended by SIGALRM after this long, so that the case
+// fails instead of stalling the suite.
+constexpr unsigned kWatchdogSeconds = 120;
+
+}  // namespace
 
 TempDir::TempDir() {
   char pattern[] = "/tmp/tvXXXXXX";  // an 8.3 name, which every host shows as it is
@@ -101,6 +108,7 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
     argv.push_back(nullptr);
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
+    alarm(kWatchdogSeconds);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -41,6 +41,9 @@ class FreshDirectoryTest : public ::testing::Test {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
   }
+  // The host path of an entry below the working directory, which is
+  // reached from the process's own directory, not by name.
+  static std::string Here(const std::string& relative) { return "./" + relative; }
 
   std::filesystem::path root_;
   std::filesystem::path previous_;

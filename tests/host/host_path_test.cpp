@@ -1,11 +1,18 @@
 #include "platform/posix/host_path.h"
 
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "tests/host/fresh_directory.h"
 
 namespace talvex {
 namespace {
+
+namespace fs = std::filesystem;
 
 using HostPathTest = testing::FreshDirectoryTest;
 
@@ -29,7 +36,7 @@ TEST_F(HostPathTest, PartsMatchIgnoringCaseOrByWineShortName) {
   for (const auto& [dosName, hostName] : cases) {
     const HostPath mapped = MapDosPath(DosPath(dosName));
     EXPECT_TRUE(mapped.status.Ok()) << dosName;
-    EXPECT_EQ(mapped.path, (root_ / hostName).string()) << dosName;
+    EXPECT_EQ(mapped.path, Here(hostName)) << dosName;
   }
   EXPECT_EQ(MapDosPath(DosPath("PROJ~AHP.MAK")).status.error,
             dos_error::kFileNotFound);  // 8.3 has no other name
@@ -37,7 +44,45 @@ TEST_F(HostPathTest, PartsMatchIgnoringCaseOrByWineShortName) {
   EXPECT_EQ(MapDosPath(DosPath("NODIR\\X.MAK")).status.error, dos_error::kPathNotFound);
   EXPECT_EQ(MapDosPath(DosPath("PROJ.MAK\\X")).status.error, dos_error::kPathNotFound);
   EXPECT_EQ(MapDosPath("C:\\X").status.error, dos_error::kPathNotFound);
-  EXPECT_EQ(MapDosPath("proj.mak").path, (root_ / "Proj.Mak").string());
+  EXPECT_EQ(MapDosPath("proj.mak").path, Here("Proj.Mak"));
+}
+
+// user.DOSATTRIB as Wine reads it: "0x", hex digits to the end of the
+// value or a NUL, at most 64 bytes; anything else means no attribute.
+TEST_F(HostPathTest, DosAttributeTextIsReadAsWineReadsIt) {
+  constexpr std::uint8_t kHidden = dos_attribute::kHidden;
+  constexpr std::uint8_t kSystem = dos_attribute::kSystem;
+  const std::pair<std::string, std::uint8_t> cases[] = {
+      {"0x2", kHidden},
+      {"0x4", kSystem},
+      {"0x6", kHidden | kSystem},
+      {"0x22", kHidden},
+      {"0x20", 0},
+      {"0xa", kHidden},
+      {std::string("0x2\0", 4), kHidden},
+      {std::string("0x2\0junk", 8), kHidden},
+      {"0x" + std::string(61, '0') + "2", kHidden},
+      {"0x" + std::string(62, '0') + "2", 0},
+      {"0xffffffffffffffffffff", kHidden | kSystem},
+      {"0x-2", 0},
+      {"0X2", 0},
+      {"0x2 ", 0},
+      {"0x+2", 0},
+      {"0x 2", 0},
+      {" 0x2", 0},
+      {"0x2z", 0},
+      {"0x", 0},
+      {"2", 0},
+      {"", 0},
+  };
+  Touch("attr.mak");
+  const std::string path = (root_ / "attr.mak").string();
+  for (const auto& [text, attributes] : cases) {
+    ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", text.data(), text.size(), 0), 0);
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(DosAttributes(path, "attr.mak", status) & (kHidden | kSystem), attributes) << text;
+  }
 }
 
 }  // namespace

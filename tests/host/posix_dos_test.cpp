@@ -1,5 +1,6 @@
 #include "platform/posix/posix_dos.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "platform/posix/host_path.h"
 #include "tests/host/fresh_directory.h"
 #include "tests/support/not_plain_files.h"
+#include "tests/support/unnamable_names.h"
 
 namespace talvex {
 namespace {
@@ -42,6 +44,33 @@ TEST_F(PosixDosTest, SearchesSeeOrdinaryShortNamesOnly) {
   EXPECT_FALSE(dos_.FindFirst(DosPath("NONE.*"), 0, state).status.Ok());
 }
 
+// Only a regular file is a file to a search: a device, FIFO or socket
+// never matches, by its name or by a wildcard, nor does a link to one.
+TEST_F(PosixDosTest, DevicesFifosAndSocketsAreNoFiles) {
+  Touch("victim.txt");
+  const auto nameOf = [](std::size_t i) {
+    std::string name = "K0.MAK";
+    name[1] = static_cast<char>('0' + i);
+    return name;
+  };
+  std::vector<std::string> kinds;
+  for (const auto& [kind, make] : testing::NotPlainFiles(root_)) {
+    make(root_ / nameOf(kinds.size()));
+    kinds.emplace_back(kind);
+  }
+  FindState state;
+  std::vector<std::string> found;
+  for (DosResult<std::string> r = dos_.FindFirst(DosPath("K*.MAK"), 0, state); r.status.Ok();
+       r = dos_.FindNext(state))
+    found.push_back(kinds[static_cast<std::size_t>(r.value[1] - '0')]);
+  EXPECT_EQ(found, (std::vector<std::string>{"link", "hard link"}));
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const bool isFile = kinds[i] == "link" || kinds[i] == "hard link";
+    EXPECT_EQ(dos_.FindFirst(DosPath(nameOf(i)), 0, state).status.Ok(), isFile) << kinds[i];
+  }
+  EXPECT_EQ(dos_.FindFirst("Z:\\DEV\\ZERO", 0, state).status.error, dos_error::kFileNotFound);
+}
+
 TEST_F(PosixDosTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
   EXPECT_EQ(dos_.CurrentDrive(), 25);
   EXPECT_TRUE(dos_.CheckDrive(25).Ok());
@@ -54,26 +83,75 @@ TEST_F(PosixDosTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
   EXPECT_FALSE(dos_.CurrentDirectory(2).status.Ok());
 }
 
-TEST_F(PosixDosTest, OneDosNameIsTheFirstMatchInByteOrder) {
-  for (const char* name : {"make.bat", "Make.Bat", "MAKE.BAT"}) {
-    std::ofstream(root_ / name) << name;
+TEST_F(PosixDosTest, ExactSpellingWinsElseTheFirstInByteOrder) {
+  for (const char* name :
+       {"make.bat", "Make.Bat", "MAKE.BAT", "long directory/Tools", "long directory/TOOLS"})
+    Touch(name);
+  const struct {
+    std::string dosName;
+    std::string hostName;
+    std::size_t matches;
+  } cases[] = {
+      {"make.bat", "make.bat", 3},
+      {"Make.Bat", "Make.Bat", 3},
+      {"MAKE.BAT", "MAKE.BAT", 3},
+      {"make.BAT", "MAKE.BAT", 3},
+      {"long directory\\Tools", "long directory/Tools", 2},
+      {"LONG DIRECTORY\\tools", "long directory/TOOLS", 2},
+  };
+  for (const auto& [dosName, hostName, matches] : cases) {
+    EXPECT_EQ(MapDosPath(DosPath(dosName)).path, Here(hostName)) << dosName;
+    const HostPath everyMatch = MapDosPath(DosPath(dosName), Lookup::kEveryMatch);
+    EXPECT_EQ(everyMatch.path, Here(hostName)) << dosName;
+    EXPECT_EQ(everyMatch.matches, matches) << dosName;
   }
-  for (const char* dosName : {"MAKE.BAT", "make.bat", "Make.bat"})
-    EXPECT_EQ(MapDosPath(DosPath(dosName)).path, (root_ / "MAKE.BAT").string()) << dosName;
   FindState state;
-  EXPECT_EQ(dos_.FindFirst(DosPath("make.bat"), 0, state).value, "MAKE.BAT");
+  EXPECT_EQ(dos_.FindFirst(DosPath("make.BAT"), 0, state).value, "MAKE.BAT");
   EXPECT_EQ(dos_.FindNext(state).status.error, dos_error::kNoMoreFiles);
-  const DosResult<DosHandle> created = dos_.Create(DosPath("make.bat"));
-  ASSERT_TRUE(created.status.Ok());
-  dos_.Write(created.value, "new");
-  dos_.Close(created.value);
-  EXPECT_TRUE(dos_.Remove(DosPath("make.bat")).Ok());
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(root_)) left.push_back(entry.path().filename());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Make.Bat", "make.bat"}));
-  std::ifstream untouched(root_ / "make.bat");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), "make.bat");
+}
+
+// No DOS holds two files of one name, and no shell can be trusted to run
+// the one just written: make.bat in more than one spelling is refused.
+TEST_F(PosixDosTest, MakeBatInMoreThanOneSpellingIsNeverChanged) {
+  for (const char* name : {"make.bat", "MAKE.BAT"}) std::ofstream(root_ / name) << name;
+  for (const char* dosName : {"make.bat", "MAKE.BAT", "Make.Bat"}) {
+    EXPECT_EQ(dos_.Open(DosPath(dosName), OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied);
+    EXPECT_EQ(dos_.Create(DosPath(dosName)).status.error, dos_error::kAccessDenied);
+    EXPECT_EQ(dos_.Remove(DosPath(dosName)).error, dos_error::kAccessDenied);
+  }
+  for (const char* name : {"make.bat", "MAKE.BAT"}) {
+    std::ifstream untouched(root_ / name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), name);
+  }
+  const DosResult<DosHandle> reading = dos_.Open(DosPath("make.bat"), OpenAccess::kReadOnly);
+  EXPECT_TRUE(reading.status.Ok());
+  dos_.Close(reading.value);
+}
+
+// Another user's case variant, or an entry named like the short name by
+// which the working directory is shown, never takes the place of the
+// directory the process is in.
+TEST_F(PosixDosTest, TheWorkingDirectoryIsTheProcesssOwn) {
+  const struct {
+    std::string working;
+    std::string variant;
+  } cases[] = {{"proj", "PROJ"}, {"proj", "Proj"}, {"my project", "MY_P~A20"}, {"my project", "MY PROJECT"}};
+  for (const auto& [working, variant] : cases) {
+    Touch(working + "/p.mak");
+    Touch("elsewhere/p.mak");
+    fs::create_directory_symlink(root_ / "elsewhere", root_ / variant);
+    fs::current_path(root_ / working);
+    const std::string here = "Z:\\" + dos_.CurrentDirectory(kRootDrive).value;
+    for (const std::string& dosName : {here + "\\P.MAK", here + "\\p.mak", std::string("P.MAK")})
+      EXPECT_EQ(MapDosPath(dosName, Lookup::kEveryMatch).path, Here("p.mak")) << working << " " << variant;
+    fs::current_path(root_);
+    fs::remove(root_ / variant);
+  }
+  // Named as it is spelled, the variant is the entry of that name.
+  fs::create_directory_symlink(root_ / "elsewhere", root_ / "PROJ");
+  EXPECT_EQ(MapDosPath(DosPath("PROJ\\P.MAK")).path, Here("PROJ/p.mak"));
+  EXPECT_EQ(MapDosPath(DosPath("proj\\P.MAK")).path, Here("proj/p.mak"));
+  EXPECT_EQ(MapDosPath(DosPath("Proj\\P.MAK")).path, Here("PROJ/p.mak"));
 }
 
 TEST_F(PosixDosTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
@@ -97,14 +175,17 @@ TEST_F(PosixDosTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
 }
 
 TEST_F(PosixDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
-  const fs::path inner = root_ / "my project" / "x\\y" / "Plain";
-  fs::create_directories(inner);
-  fs::current_path(inner);
   std::string root = root_.string().substr(1);
   std::replace(root.begin(), root.end(), '/', '\\');
-  const std::string shown = dos_.CurrentDirectory(25).value;
-  EXPECT_EQ(shown, root + "\\MY_P~A20\\X_Y~~XF3\\Plain");
-  EXPECT_EQ(MapDosPath("Z:\\" + shown).path, inner.string());
+  for (const auto& [name, shortName] : testing::kUnnamableNames) {
+    const fs::path inner = root_ / name / "x.y";
+    fs::create_directories(inner);
+    fs::current_path(inner);
+    const std::string shown = dos_.CurrentDirectory(25).value;
+    EXPECT_EQ(shown, root + "\\" + shortName + "\\x.y") << name;
+    EXPECT_EQ(MapDosPath("Z:\\" + shown).path, inner.string()) << name;
+    fs::current_path(root_);
+  }
 }
 
 TEST_F(PosixDosTest, ReadOnlyHoldsForEveryUser) {
@@ -141,8 +222,11 @@ TEST_F(PosixDosTest, DirectoriesAreNotFiles) {
   EXPECT_EQ(dos_.Remove(DosPath("MAKE.BAT")).error, dos_error::kAccessDenied);
 }
 
+// A name spelled as on disk, or in another case, is found without reading
+// the directory, so it needs no descriptor; a short name needs the read.
 TEST_F(PosixDosTest, NoFreeDescriptorIsTooManyOpenFiles) {
   Touch("a.mak");
+  Touch("makefile.long");
   dos_.Close(dos_.Open(DosPath("A.MAK"), OpenAccess::kReadOnly)
                  .value);  // the sanitizers' first look needs a descriptor
   rlimit saved;
@@ -154,9 +238,15 @@ TEST_F(PosixDosTest, NoFreeDescriptorIsTooManyOpenFiles) {
   const DosResult<DosHandle> opened = dos_.Open(DosPath("A.MAK"), OpenAccess::kReadOnly);
   FindState state;
   const DosResult<std::string> found = dos_.FindFirst(DosPath("a.mak"), 0, state);
+  const DosResult<std::string> foundInAnotherCase = dos_.FindFirst(DosPath("A.MAK"), 0, state);
+  const DosResult<std::string> foundByShortName = dos_.FindFirst(DosPath("MAKE~COR.LON"), 0, state);
+  const DosResult<std::string> foundByWildcard = dos_.FindFirst(DosPath("*.MAK"), 0, state);
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(opened.status.error, dos_error::kTooManyOpenFiles);
-  EXPECT_EQ(found.status.error, dos_error::kTooManyOpenFiles);
+  EXPECT_EQ(found.value, "A.MAK");
+  EXPECT_EQ(foundInAnotherCase.value, "A.MAK");
+  EXPECT_EQ(foundByShortName.status.error, dos_error::kTooManyOpenFiles);
+  EXPECT_EQ(foundByWildcard.status.error, dos_error::kTooManyOpenFiles);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/unnamable_names.h"
+
 namespace talvex {
 namespace {
 
@@ -13,15 +15,18 @@ TEST(WineShortNameTest, HashesNamesThatAreNot8Dot3) {
       {".ab cd", "_AB_~CTU"},
       {"\xC3\x9Cn\xC3\xAF cd", "_N__~PSB"},
       {"makefile.long", "MAKE~COR.LON"},
+      {"LongDirectoryName", "LONG~TX4"},
+      {"a.", "A_~~~YNZ"},
       {"proj.mak", ""},
       {"PROJ", ""},
   };
   for (const auto& [name, shortName] : cases) EXPECT_EQ(WineShortName(name), shortName) << name;
 }
 
-TEST(WineShortNameTest, SeparatorsBecomeUnderscores) {
-  // Wine keeps them, and cannot enter such a directory itself.
-  EXPECT_EQ(WineShortName("x\\y"), "X_Y~~XF3");
+TEST(WineShortNameTest, WhatDosCannotNameIsHashed) {
+  // Wine keeps a separator or control byte (and gives a name with a control
+  // byte no short name); it cannot enter such a directory itself.
+  for (const auto& [name, shortName] : testing::kUnnamableNames) EXPECT_EQ(WineHashedName(name), shortName);
   EXPECT_EQ(WineShortName("x:y"), "X_Y~~R2X");
 }
 

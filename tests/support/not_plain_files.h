@@ -1,6 +1,6 @@
 // What may stand where make.bat should be a plain file, each kind made at
 // a path; the links point into `outside`, at victim.txt or at a name that
-// does not exist.
+// does not exist, and the hard link is another name of victim.txt.
 #pragma once
 
 #include <sys/socket.h>
@@ -39,6 +39,7 @@ inline std::vector<NotPlainFile> NotPlainFiles(const std::filesystem::path& outs
       {"FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
       {"socket", makeSocket},
       {"link to a device", [](const fs::path& path) { fs::create_symlink("/dev/null", path); }},
+      {"hard link", [=](const fs::path& path) { fs::create_hard_link(outside / "victim.txt", path); }},
   };
 }
 

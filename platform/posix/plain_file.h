@@ -1,0 +1,29 @@
+// What DOS writes and deletes on a Unix host, and what the interpreter
+// runs: make.bat, which must be a plain file. DOS has no links, FIFOs or
+// devices among its files and holds one file of a name, and nothing
+// outside the current directory may change through make.bat.
+#pragma once
+
+#include <sys/stat.h>
+
+#include "platform/dos.h"
+#include "platform/posix/host_path.h"
+
+namespace talvex {
+
+// A regular file with one link: a symbolic link, FIFO, socket or device,
+// or a hard link to a file that has another name, is none.
+bool IsPlainFile(const struct stat& status);
+
+// Whether DOS may change the entry a path names, mapped with every match:
+// a plain file, the only entry of its name in any spelling, writable by
+// its owner.
+bool MayChange(const HostPath& mapped, const struct stat& status);
+
+// Opens the entry of a path mapped with every match, O_RDONLY or O_WRONLY,
+// without following a link, waiting on a FIFO or a device, or taking a
+// terminal as the controlling one; access denied (5) when it is no plain
+// file or has another spelling, or, for writing, may not change.
+DosResult<int> OpenPlainFile(const HostPath& mapped, int access);
+
+}  // namespace talvex

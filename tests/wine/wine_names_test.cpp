@@ -1,0 +1,104 @@
+// The Linux host shows names and reads attributes as Wine does: each case
+// is run by both builds, talvex.exe under Wine and the Linux talvex.
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/talvex_process.h"
+#include "tests/support/unnamable_names.h"
+
+namespace talvex::e2e {
+namespace {
+
+// Wine reads a Unix name as UTF-8 only in a UTF-8 locale.
+const char kUtf8[] = "LANG=C.UTF-8";
+const char kRecordingCompiler[] = "@echo off\r\necho %*> args.txt\r\n";
+
+RunResult RunLinux(const std::vector<std::string>& arguments, const fs::path& directory,
+                   std::vector<std::string> environment = {}) {
+  std::vector<std::string> command{TALVEX_LINUX_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProcess(command, {{}, directory, std::move(environment), {}});
+}
+
+bool WineListsIt(const std::string& name) {
+  return std::none_of(name.begin(), name.end(),
+                      [](char c) { return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// The directory part of make.bat's line, as the Linux host shows it.
+std::string ShownDirectory(const std::string& line) { return line.substr(0, line.find("\\RC  ")); }
+
+// The Linux host shows the directory by the short name that Wine resolves
+// to that very directory: talvex.exe reads the makefile through it. Where
+// Wine can start a program in it (no dot or blank at the end), talvex.exe
+// shows it there by GetShortPathNameA, and make.bat is the same.
+TEST(WineNamesTest, WhatDosCannotNameIsShownByWinesShortName) {
+  TempDir dir;
+  InstallFixture("record-shell", dir / "shell");
+  dir.Write("in/RC.BAT", kRecordingCompiler);
+  for (const auto& [name, shortName] : testing::kUnnamableNames) {
+    if (!WineListsIt(name)) continue;
+    const fs::path inside = dir / "in" / name;
+    fs::create_directories(inside);
+    std::ofstream(inside / "PROJ.MAK", std::ios::binary) << "file=inside.c\r\n";
+    std::ofstream(inside / "RC.BAT", std::ios::binary) << "@copy make.bat seen.bat > nul\r\n";
+    EXPECT_EQ(RunLinux({"proj.mak"}, inside,
+                       {"COMSPEC=" + (dir / "shell").string(), "TALVEX_RECORD=" + (dir / "linux").string()})
+                  .output,
+              kBanner)
+        << name;
+    const std::string shown = ShownDirectory(dir.Read("linux.bat"));
+    const std::string parent = dir.DosPath() + "\\in\\";
+    EXPECT_EQ(shown, parent + shortName) << name;
+    const RunResult throughShortName = RunTalvex({{shortName + "\\proj.mak"}, dir / "in", {kUtf8}, {}});
+    EXPECT_TRUE(throughShortName.output.starts_with(kBanner)) << name << throughShortName.output;
+    EXPECT_TRUE(dir.Read("in/args.txt").ends_with(" inside.c\r\n")) << name;
+    if (name.ends_with('.') || name.ends_with(' ')) continue;
+    EXPECT_TRUE(RunTalvex({{"proj.mak"}, inside, {kUtf8}, {}}).output.starts_with(kBanner)) << name;
+    EXPECT_EQ(dir.Read("in/" + name + "/seen.bat"), dir.Read("linux.bat")) << name;
+  }
+}
+
+// user.DOSATTRIB hides a makefile for both exactly when Wine reads hidden
+// or system from it.
+TEST(WineNamesTest, DosAttributeTextIsReadAsWineReadsIt) {
+  const char kProbeMakefile[] = "x=1\r\nno equals\r\n";
+  const std::string kFound = "ERROR! \r\n '=' missing in line 2 \r\n";
+  const std::string kHidden = "\"PROJ.MAK\" does not exist";
+  const std::pair<std::string, bool> cases[] = {
+      {"0x2", true},
+      {"0x4", true},
+      {"0x20", false},
+      {"0xa", true},
+      {std::string("0x2\0", 4), true},
+      {std::string("0x2\0junk", 8), true},
+      {"0x" + std::string(61, '0') + "2", true},
+      {"0x" + std::string(62, '0') + "2", false},
+      {"0xffffffffffffffffffff", true},
+      {"0x-2", false},
+      {"0X2", false},
+      {"0x2 ", false},
+      {"0x+2", false},
+      {"0x 2", false},
+      {" 0x2", false},
+      {"0x2z", false},
+      {"0x", false},
+      {"2", false},
+  };
+  TempDir dir;
+  dir.Write("PROJ.MAK", kProbeMakefile);
+  for (const auto& [text, hidden] : cases) {
+    ASSERT_EQ(setxattr((dir / "PROJ.MAK").c_str(), "user.DOSATTRIB", text.data(), text.size(), 0), 0);
+    const std::string expected = hidden ? kHidden : kFound;
+    EXPECT_EQ(RunTalvex({.arguments = {"proj.mak"}, .directory = dir.path()}).output, expected)
+        << "Wine: " << text;
+    EXPECT_EQ(RunLinux({"proj.mak"}, dir.path()).output, expected) << "Linux: " << text;
+  }
+}
+
+}  // namespace
+}  // namespace talvex::e2e
