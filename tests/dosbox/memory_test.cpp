@@ -10,8 +10,8 @@ namespace talvex::dosbox {
 namespace {
 
 // What TALVEX.EXE may keep while the shell runs: its PSP, code and the used
-// part of its data segment measured 35,856 bytes; the bound leaves a little
-// over a kilobyte for growth. A change that keeps more must say so here.
+// part of its data segment measured 36,720 bytes; the bound leaves 400
+// bytes for growth. A change that keeps more must say so here.
 constexpr long kMostKeptBytes = 36 * 1024 + 256;
 
 TEST(DosMemoryTest, TheCompilerGetsAllButTalvexsOwnMemory) {
