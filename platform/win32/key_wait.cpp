@@ -37,6 +37,18 @@ bool IsKeystroke(const KEY_EVENT_RECORD& key) {
   }
 }
 
+// Throws away what the console takes in for this long.
+void DiscardKeysFor(HANDLE input, DWORD milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  INPUT_RECORD records[64];
+  DWORD count = 0;
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+    if (WaitForSingleObject(input, static_cast<DWORD>(end - now)) != WAIT_OBJECT_0 ||
+        !ReadConsoleInputA(input, records, 64, &count))
+      break;
+  }
+}
+
 // Keys typed before may still be on their way into the console: what
 // comes while there is input is thrown away too.
 void DiscardTypedKeys(HANDLE input) {
@@ -54,10 +66,13 @@ void WaitForKeyOnConsole() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD savedMode = 0;
   if (!GetConsoleMode(input, &savedMode)) return;
-  Sleep(kPauseBeforeKeyWaitMilliseconds);
   SetConsoleMode(input, 0);  // no line input, no echo, Ctrl-C is a key
   breakPressed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(BreakIsAKey, TRUE);
+  // The pause asks for input all along, so that keys typed long before,
+  // which a console on a terminal takes in only when asked, come in now
+  // and go, not after the wait has begun.
+  DiscardKeysFor(input, kPauseBeforeKeyWaitMilliseconds);
   DiscardTypedKeys(input);
   ResetEvent(breakPressed);
   const HANDLE waited[] = {breakPressed, input};
