@@ -161,9 +161,9 @@ DosStatus PosixDos::CheckDrive(int drive) {
 }
 
 DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
+  if (drive != kRootDrive) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   DosResult<std::string> directory = WorkingDirectoryInDosForm();
-  if (drive != kRootDrive || !directory.status.Ok())
-    return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  if (!directory.status.Ok()) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   return directory;
 }
 

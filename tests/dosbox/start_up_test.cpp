@@ -18,6 +18,15 @@ struct Case {
   int exitStatus;
 };
 
+// Runs each case in the one session and checks what it gave.
+template <std::size_t N>
+void RunCases(DosboxSession& session, const Case (&cases)[N]) {
+  std::vector<std::size_t> runs;
+  for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
+  session.Run();
+  for (std::size_t i = 0; i < N; ++i) ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+}
+
 TEST(DosStartUpTest, AnswersEveryKindOfName) {
   DosboxSession session;
   const std::string here = session.NewDirectory();
@@ -60,11 +69,7 @@ TEST(DosStartUpTest, AnswersEveryKindOfName) {
       {sub, " ..\\PROJ.MAK", kProbeReport, 0},
       {"C:\\", " ..\\PROJ.MAK", Report("Bad file name"), 255},
   };
-  std::vector<std::size_t> runs;
-  for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
-  session.Run();
-  for (std::size_t i = 0; i < runs.size(); ++i)
-    ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+  RunCases(session, cases);
   EXPECT_EQ(session.List(here),
             (std::vector<std::string>{"A.BC", "AB.C", "LONGFILE.NAM", "Proj.Mak", "READONLY.MAK", "SUB"}));
 }
@@ -82,11 +87,7 @@ TEST(DosStartUpTest, DevicesDoNotExist) {
       {here, " lpt1", "\"LPT1\" does not exist", 0},
       {here, " CON", "\"CON\" does not exist", 0},
   };
-  std::vector<std::size_t> runs;
-  for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
-  session.Run();
-  for (std::size_t i = 0; i < runs.size(); ++i)
-    ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+  RunCases(session, cases);
 }
 
 // The name check stops at the first ordinary file, and a search holds
@@ -100,11 +101,7 @@ TEST(DosStartUpTest, NameCheckInADirectoryOfManyFiles) {
       {here, " *.*", Report("Bad file name"), 255},
       {here, " c:", Report("Path/File access error"), 255},
   };
-  std::vector<std::size_t> runs;
-  for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
-  session.Run();
-  for (std::size_t i = 0; i < runs.size(); ++i)
-    ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+  RunCases(session, cases);
 }
 
 // DOSBox keeps the hidden and system attributes on a disk image.
@@ -124,11 +121,7 @@ TEST(DosStartUpTest, HiddenAndSystemMakefilesDoNotExist) {
       {"A:\\", " readonly.mak", kProbeReport, 0},
       {"C:\\", " a:proj.mak", kProbeReport, 0},
   };
-  std::vector<std::size_t> runs;
-  for (const Case& c : cases) runs.push_back(session.Add({c.directory, c.tail, {}}));
-  session.Run();
-  for (std::size_t i = 0; i < runs.size(); ++i)
-    ExpectRun(session, runs[i], cases[i].output, cases[i].exitStatus);
+  RunCases(session, cases);
 }
 
 }  // namespace
