@@ -69,8 +69,9 @@ bool ToAsciiz(std::string_view path, AsciizPath& asciiz) {
 // else at the most DOS gives an environment, and never past its segment.
 std::size_t EnvironmentEnd(std::uint16_t segment) {
   const char kind = static_cast<char>(msdos_calls::PeekByte(static_cast<std::uint16_t>(segment - 1), 0));
-  const std::size_t size =
-      kind == 'M' || kind == 'Z' ? std::size_t{16} * msdos_calls::BlockParagraphs(segment) : kMaxEnvironmentSize;
+  const std::size_t size = kind == 'M' || kind == 'Z'
+                               ? std::size_t{16} * msdos_calls::BlockParagraphs(segment)
+                               : kMaxEnvironmentSize;
   return std::min(size, kSegmentSize);
 }
 

@@ -263,11 +263,11 @@ TEST(DosCompileTest, TheEnvironmentEndsWithItsBlock) {
   // and \COMMAND.COM, here the recording compiler, is the shell.
   std::string cutOff = std::string("A=1\0B=2\0", 8).append(2048 - 8 - 14, 'A') + '\0';
   cutOff += notTheShell;
-  struct Block {
+  struct Placed {
     std::string header, block;
     bool shellRuns;
   };
-  const Block cases[] = {
+  const Placed cases[] = {
       {ArenaHeader('M', 0x1000), unended, false},
       {ArenaHeader('Z', 0xFFFF), unended, false},
       {ArenaHeader('\0', 0x0080), unended, false},
@@ -276,7 +276,7 @@ TEST(DosCompileTest, TheEnvironmentEndsWithItsBlock) {
   DosboxSession session;
   session.InstallCompiler("C:\\", "COMMAND.COM");
   std::vector<std::pair<std::string, std::size_t>> runs;
-  for (const Block& c : cases) {
+  for (const Placed& c : cases) {
     const std::string here = session.NewDirectory();
     session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
     DosCase run{here, " proj.mak", {}};

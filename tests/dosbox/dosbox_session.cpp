@@ -165,10 +165,10 @@ std::size_t DosboxSession::Add(const DosCase& dosCase) {
     throw std::invalid_argument("an environment block lies in one segment");
   const std::size_t index = cases_.size();
   cases_.push_back(dosCase);
-  std::string arguments = dosCase.typist                          ? "K"
-                          : !dosCase.ownEnvironment.empty()       ? "E"
+  std::string arguments = dosCase.typist                       ? "K"
+                          : !dosCase.ownEnvironment.empty()    ? "E"
                           : !dosCase.placedEnvironment.empty() ? "L"
-                                                                  : "R";
+                                                               : "R";
   arguments += CasePath(index, "ST") + '\0' + dosCase.program + '\0';
   if (!dosCase.placedEnvironment.empty()) {
     Write(CasePath(index, "ENV"), dosCase.placedEnvironment);
