@@ -257,20 +257,21 @@ std::string ArenaHeader(char kind, std::uint16_t paragraphs) {
 // segment. Without the double NUL in its first 32 KB, DOS cannot copy the
 // environment for the shell, so EXEC fails and make.bat is left.
 TEST(DosCompileTest, TheEnvironmentEndsWithItsBlock) {
-  const std::string unended = std::string("A=1\0B=2\0", 8).append(65536 - 8, 'A');
-  const std::string notTheShell = std::string("COMSPEC=C:\\NO\\SUCH\\SHELL.COM\0\0", 30);
-  // The block ends inside a COMSPEC entry: a cut-off entry does not count,
-  // and \COMMAND.COM, here the recording compiler, is the shell.
-  std::string cutOff = std::string("A=1\0B=2\0", 8).append(2048 - 8 - 14, 'A') + '\0';
-  cutOff += notTheShell;
+  const std::string entries("A=1\0B=2\0", 8);
+  const std::string unended = entries + std::string(65536 - entries.size(), 'A');
+  // A block of 2 KB that ends inside the value of a COMSPEC entry, at
+  // "COMSPEC=C:\NO": a cut-off entry does not count, and \COMMAND.COM,
+  // here the recording compiler, is the shell.
+  std::string cutOff = entries + std::string(2048 - entries.size() - 14, 'A') + '\0';
+  cutOff += std::string("COMSPEC=C:\\NO\\SUCH\\SHELL.COM\0\0", 30);
   struct Placed {
     std::string header, block;
     bool shellRuns;
   };
   const Placed cases[] = {
-      {ArenaHeader('M', 0x1000), unended, false},
-      {ArenaHeader('Z', 0xFFFF), unended, false},
-      {ArenaHeader('\0', 0x0080), unended, false},
+      {ArenaHeader('M', 0x1000), unended, false},   // 64 KB
+      {ArenaHeader('Z', 0xFFFF), unended, false},   // past the segment
+      {ArenaHeader('\0', 0x0080), unended, false},  // no header: 32 KB
       {ArenaHeader('M', 0x0080), cutOff, true},
   };
   DosboxSession session;
