@@ -26,6 +26,7 @@ constexpr std::uint8_t kReadFile = 0x3F;
 constexpr std::uint8_t kWriteFile = 0x40;
 constexpr std::uint8_t kDeleteFile = 0x41;
 constexpr std::uint8_t kMoveFilePointer = 0x42;  // AL 2 from the end
+constexpr std::uint8_t kFileAttributes = 0x43;   // AL 0 gets them into CX
 constexpr std::uint8_t kDeviceControl = 0x44;    // AL 0 device information
 constexpr std::uint8_t kGetCurrentDirectory = 0x47;
 constexpr std::uint8_t kResizeMemoryBlock = 0x4A;

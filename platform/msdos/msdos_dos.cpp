@@ -36,6 +36,8 @@ static_assert(std::size(kOwnHandlers) == MsdosDos::kOwnHandlerCount);
 constexpr std::uint16_t kTailOffset = 0x80;
 constexpr std::uint16_t kEnvironmentOffset = 0x2C;
 constexpr std::size_t kMaxTailLength = 126;
+constexpr std::size_t kMaxEnvironmentSize = 32768;
+constexpr std::size_t kSegmentSize = 0x10000;
 // The longest path handed to DOS: a resolved path of 129 characters and
 // the "*.*" a search may add. A longer one (only COMSPEC can be) is none
 // that DOS could find.
@@ -61,6 +63,16 @@ bool ToAsciiz(std::string_view path, AsciizPath& asciiz) {
   std::memcpy(asciiz, path.data(), path.size());
   asciiz[path.size()] = '\0';
   return true;
+}
+
+// Where the environment block ends: at the size its arena header gives,
+// else at the most DOS gives an environment, and never past its segment.
+std::size_t EnvironmentEnd(std::uint16_t segment) {
+  const char kind = static_cast<char>(msdos_calls::PeekByte(static_cast<std::uint16_t>(segment - 1), 0));
+  const std::size_t size = kind == 'M' || kind == 'Z'
+                               ? std::size_t{16} * msdos_calls::BlockParagraphs(segment)
+                               : kMaxEnvironmentSize;
+  return std::min(size, kSegmentSize);
 }
 
 void ResetCriticalRecord() { talvex_critical_raised = 0; }
@@ -178,19 +190,25 @@ std::optional<std::string> MsdosDos::EnvironmentValue(std::string_view name) {
   // The block may hold 32 KB: only the value found is copied out of it.
   const std::uint16_t segment = msdos_calls::PeekWord(psp_, kEnvironmentOffset);
   if (segment == 0) return std::nullopt;
+  const std::size_t end = EnvironmentEnd(segment);
   const auto byteAt = [segment](std::size_t at) {
     return static_cast<char>(msdos_calls::PeekByte(segment, static_cast<std::uint16_t>(at)));
   };
-  for (std::size_t entry = 0; byteAt(entry) != '\0';) {
+  for (std::size_t entry = 0; entry < end && byteAt(entry) != '\0';) {
+    std::size_t entryEnd = entry;
+    while (entryEnd < end && byteAt(entryEnd) != '\0') ++entryEnd;
+    if (entryEnd == end) break;  // cut off by the block's end
     std::size_t at = entry;
     while (at - entry < name.size() && byteAt(at) == name[at - entry]) ++at;
     if (at - entry == name.size() && byteAt(at) == '=') {
+      // A value longer than any path names no program: a path's length and
+      // one byte more are enough for the call that refuses it.
+      const std::size_t valueEnd = std::min(entryEnd, at + 1 + kMaxPathLength + 1);
       std::string value;
-      while (byteAt(++at) != '\0') value += byteAt(at);
+      while (++at < valueEnd) value += byteAt(at);
       return value;
     }
-    while (byteAt(at) != '\0') ++at;
-    entry = at + 1;
+    entry = entryEnd + 1;
   }
   return std::nullopt;
 }
@@ -239,6 +257,14 @@ DosResult<FoundEntry> MsdosDos::FindNextEntry(FindState& state) {
 }
 
 DosResult<DosHandle> MsdosDos::NativeOpen(std::string_view path, OpenAccess access) {
+  // DOS opens a hidden or system file for writing as any other; it is not
+  // TALVEX's to write, as a read-only one is not.
+  if (access == OpenAccess::kWriteOnly) {
+    Registers attributes = Function(dos_function::kFileAttributes);
+    if (CallWithPath(attributes, path).Ok() &&
+        (attributes.cx & (dos_attribute::kHidden | dos_attribute::kSystem)) != 0)
+      return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  }
   Registers r = Function(dos_function::kOpenFile, access == OpenAccess::kReadOnly ? 0 : 1);
   const DosStatus status = CallWithPath(r, path);
   if (!status.Ok()) return Failed<DosHandle>(status);

@@ -17,6 +17,8 @@ class MsdosDos : public Dos {
   // ends and the shell's run put back what was there.
   explicit MsdosDos(std::uint16_t pspSegment);
 
+  // Read no further than the block's end; a value longer than any path
+  // comes back cut one byte past the longest, which names no program either.
   std::optional<std::string> EnvironmentValue(std::string_view name) override;
   int CurrentDrive() override;
   DosStatus CheckDrive(int drive) override;

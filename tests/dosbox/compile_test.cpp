@@ -241,6 +241,97 @@ TEST(DosCompileTest, TheShellOfALargeEnvironment) {
   }
 }
 
+// An arena header: its kind, 'M' or 'Z' for a valid one, and the block's
+// size in paragraphs at offset 3.
+std::string ArenaHeader(char kind, std::uint16_t paragraphs) {
+  std::string header(kArenaHeaderSize, '\0');
+  header[0] = kind;
+  header[3] = static_cast<char>(paragraphs & 0xFF);
+  header[4] = static_cast<char>(paragraphs >> 8);
+  return header;
+}
+
+// A program that starts TALVEX itself may hand it an environment without
+// its final double NUL: COMSPEC is looked for no further than the block's
+// end, which the arena header gives, else 32 KB, and never past the
+// segment. Without the double NUL in its first 32 KB, DOS cannot copy the
+// environment for the shell, so EXEC fails and make.bat is left.
+TEST(DosCompileTest, TheEnvironmentEndsWithItsBlock) {
+  const std::string entries("A=1\0B=2\0", 8);
+  const std::string unended = entries + std::string(65536 - entries.size(), 'A');
+  // A block of 2 KB that ends inside the value of a COMSPEC entry, at
+  // "COMSPEC=C:\NO": a cut-off entry does not count, and \COMMAND.COM,
+  // here the recording compiler, is the shell.
+  std::string cutOff = entries + std::string(2048 - entries.size() - 14, 'A') + '\0';
+  cutOff += std::string("COMSPEC=C:\\NO\\SUCH\\SHELL.COM\0\0", 30);
+  struct Placed {
+    std::string header, block;
+    bool shellRuns;
+  };
+  const Placed cases[] = {
+      {ArenaHeader('M', 0x1000), unended, false},   // 64 KB
+      {ArenaHeader('Z', 0xFFFF), unended, false},   // past the segment
+      {ArenaHeader('\0', 0x0080), unended, false},  // no header: 32 KB
+      {ArenaHeader('M', 0x0080), cutOff, true},
+  };
+  DosboxSession session;
+  session.InstallCompiler("C:\\", "COMMAND.COM");
+  std::vector<std::pair<std::string, std::size_t>> runs;
+  for (const Placed& c : cases) {
+    const std::string here = session.NewDirectory();
+    session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+    DosCase run{here, " proj.mak", {}};
+    run.placedEnvironment = c.header + c.block;
+    runs.emplace_back(here, session.Add(run));
+  }
+  session.Run();
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto& [here, run] = runs[i];
+    if (cases[i].shellRuns) {
+      ExpectRun(session, run, kBanner + std::string(kRcRan), 0);
+      EXPECT_EQ(session.List(here), std::vector<std::string>{"PROJ.MAK"});
+    } else {
+      ExpectRun(session, run, kBanner + Report("Illegal function call"), 255);
+      EXPECT_EQ(session.List(here), (std::vector<std::string>{"MAKE.BAT", "PROJ.MAK"})) << here;
+    }
+  }
+}
+
+// No path DOS takes is longer than 132 bytes: a longer COMSPEC names no
+// program, and is refused without a copy of it.
+TEST(DosCompileTest, AComspecLongerThanAPathNamesNoProgram) {
+  DosboxSession session;
+  std::vector<std::pair<std::string, std::size_t>> runs;
+  for (std::size_t length : {133, 2000, 16000, 32000}) {
+    const std::string here = session.NewDirectory();
+    session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+    DosCase run{here, " proj.mak", {}};
+    run.ownEnvironment = {"COMSPEC=C:\\" + std::string(length - 3, 'S')};
+    runs.emplace_back(here, session.Add(run));
+  }
+  session.Run();
+  for (const auto& [here, run] : runs) {
+    ExpectRun(session, run, kBanner + Report("Illegal function call"), 255);
+    EXPECT_EQ(session.List(here), (std::vector<std::string>{"MAKE.BAT", "PROJ.MAK"})) << here;
+  }
+}
+
+// DOS opens a hidden or system file for writing as any other; a make.bat
+// that is one is refused before anything is written. DOSBox honours these
+// attributes on a FAT image only.
+TEST(DosCompileTest, AHiddenOrSystemMakeBatIsRefused) {
+  for (const char* attributes : {"+h", "+s"}) {
+    SCOPED_TRACE(attributes);
+    DosboxSession session;
+    session.MakeFloppy({{"PROJ.MAK", "file=a.c\r\n", ""}, {"MAKE.BAT", "old\r\n", attributes}}, 2048);
+    const std::size_t run = session.Add({"A:\\", " proj.mak", {kRecordingShell}});
+    session.Run();
+    ExpectRun(session, run, kBanner + Report("Path/File access error"), 255);
+    EXPECT_FALSE(session.Record(run, "TL"));
+    EXPECT_EQ(session.ReadFloppy("MAKE.BAT"), "old\r\n");
+  }
+}
+
 // DOS's current directory is the system's: a compiler that changes it
 // must not make TALVEX delete another directory's make.bat.
 TEST(DosCompileTest, DeletesTheMakeBatItWroteWhenTheCompilerChangesDirectory) {

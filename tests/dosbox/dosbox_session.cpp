@@ -159,12 +159,21 @@ std::optional<std::string> DosboxSession::ReadFloppy(const std::string& name) co
 
 std::size_t DosboxSession::Add(const DosCase& dosCase) {
   if (dosCase.tail.size() > 126) throw std::invalid_argument("DOS passes at most 126 bytes of command tail");
-  if (dosCase.typist && !dosCase.ownEnvironment.empty())
-    throw std::invalid_argument("a typist case takes the shell's environment");
+  if ((dosCase.typist ? 1 : 0) + !dosCase.ownEnvironment.empty() + !dosCase.placedEnvironment.empty() > 1)
+    throw std::invalid_argument("a case takes the shell's environment, its own or a placed one");
+  if (dosCase.placedEnvironment.size() > kArenaHeaderSize + 65536)
+    throw std::invalid_argument("an environment block lies in one segment");
   const std::size_t index = cases_.size();
   cases_.push_back(dosCase);
-  std::string arguments = dosCase.typist ? "K" : dosCase.ownEnvironment.empty() ? "R" : "E";
+  std::string arguments = dosCase.typist                       ? "K"
+                          : !dosCase.ownEnvironment.empty()    ? "E"
+                          : !dosCase.placedEnvironment.empty() ? "L"
+                                                               : "R";
   arguments += CasePath(index, "ST") + '\0' + dosCase.program + '\0';
+  if (!dosCase.placedEnvironment.empty()) {
+    Write(CasePath(index, "ENV"), dosCase.placedEnvironment);
+    arguments += CasePath(index, "ENV") + '\0';
+  }
   if (!dosCase.ownEnvironment.empty()) {
     std::string block;
     for (const std::string& entry : dosCase.ownEnvironment) block += entry + '\0';

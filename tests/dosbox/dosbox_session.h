@@ -22,6 +22,9 @@ inline const char kRecordingCompiler[] = "C:\\BIN\\RC.COM";
 // A shell that runs DOSBox's own and then stays resident behind TALVEX.
 inline const char kResidentShell[] = "C:\\BIN\\TSR.COM";
 
+// The 16 bytes before a memory block that describe it.
+inline constexpr std::size_t kArenaHeaderSize = 16;
+
 struct DosCase {
   std::string directory;                 // the current drive and directory, "C:\C1"
   std::string tail;                      // the command tail, raw bytes
@@ -32,6 +35,10 @@ struct DosCase {
   // When not empty, the program's whole environment ("NAME=value" each,
   // and REC= for the case), given by EXEC in place of the shell's.
   std::vector<std::string> ownEnvironment = {};
+  // When not empty, 16 bytes where an arena header stands and the
+  // environment block behind them, up to 64 KB, which need not end as DOS
+  // would have it: the program is loaded, pointed at them and started.
+  std::string placedEnvironment = "";
 };
 
 // What a typist case saw at the console.

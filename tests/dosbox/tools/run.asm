@@ -9,12 +9,17 @@
 ; timer ticks the program ran for and the 80 x 25 characters of the screen.
 ; Mode "E" names, between the program and the tail, a file that holds the
 ; program's whole environment block, passed by EXEC in place of a copy of
-; the shell's (whose SET takes about 1 KB).
+; the shell's (whose SET takes about 1 KB). Mode "L" names there a file
+; that holds an arena header and the bytes behind it, up to 64 KB: the
+; program is loaded (4B01h), its PSP's environment pointed at those bytes,
+; which DOS would not pass by EXEC without their final double NUL, and then
+; started.
         cpu 8086
         org 100h
 
 MEMORY  equ 2000h                 ; bytes this program keeps
 ENVIRONMENT equ 8000h             ; the largest environment DOS allows
+PLACED  equ 1001h                 ; paragraphs: an arena header and 64 KB
 
 start:  mov sp, MEMORY - 2
         mov ah, 4Ah               ; the program runs in what is given back
@@ -42,8 +47,12 @@ start:  mov sp, MEMORY - 2
         mov [program], di
         call past_nul
         cmp byte [arguments], 'E'
-        jne .tail
+        jne .placed
         call load_environment
+.placed:
+        cmp byte [arguments], 'L'
+        jne .tail
+        call load_placed
 .tail:  sub cx, di                ; the tail's length
         mov si, di
         mov di, tail
@@ -61,8 +70,12 @@ start:  mov sp, MEMORY - 2
         call typist_start
 .exec:  mov dx, [program]
         mov bx, parameters
+        cmp byte [arguments], 'L'
+        je .load
         call exec
-        mov di, status
+        jmp .run
+.load:  call exec_placed
+.run:        mov di, status
         jnc .ended
         mov byte [di], 'E'
         inc di
@@ -131,6 +144,76 @@ load_environment:
         int 21h
         pop cx
         ret
+
+; Reads the file named at DI into a block of its own, an arena header and
+; the environment behind it; DI moves past the name.
+load_placed:
+        push cx
+        mov dx, di
+        call past_nul
+        mov ax, 3D00h
+        int 21h
+        jc fail
+        push ax
+        mov ah, 48h
+        mov bx, PLACED
+        int 21h
+        jc fail
+        mov bp, ax
+        inc ax
+        mov [placed], ax
+        pop bx
+.read:  push ds
+        mov ds, bp
+        xor dx, dx
+        mov cx, 8000h
+        mov ah, 3Fh
+        int 21h
+        pop ds
+        jc fail
+        add bp, 800h
+        cmp ax, cx
+        je .read
+        mov ah, 3Eh
+        int 21h
+        pop cx
+        ret
+
+; Loads the program named at DX with the parameter block at BX (4B01h),
+; points its environment at the placed block and starts it, with its end
+; coming back behind the 4B01h call; carry set and the error in AX as for
+; exec.
+exec_placed:
+        mov [exec_sp], sp
+        mov ax, 4B01h
+        int 21h
+.back:  cli
+        mov bx, cs
+        mov ss, bx
+        mov sp, [cs:exec_sp]
+        sti
+        mov ds, bx
+        mov es, bx
+        jc .done
+        cmp byte [started], 0
+        jne .done
+        mov byte [started], 1
+        mov ah, 62h               ; the loaded program's PSP
+        int 21h
+        mov es, bx
+        mov ax, [placed]
+        mov [es:2Ch], ax
+        mov word [es:0Ah], .back  ; DOSBox sets where it ends for 4B00h only
+        mov [es:0Ch], cs
+        cli
+        mov ss, [parameters + 10h]
+        mov sp, [parameters + 0Eh]
+        sti
+        pop ax                    ; what DOS hands the program in AX
+        mov ds, bx
+        mov es, bx
+        jmp far [cs:parameters + 12h]
+.done:  ret
 
 typist_start:
         mov word [ticks], 0
@@ -206,7 +289,10 @@ typist_stop:
 .flushed:
         ret
 
-parameters      dw 0, tail, 0, 5Ch, 0, 6Ch, 0
+; 4B01h fills in the program's SS:SP and CS:IP behind the block.
+parameters      dw 0, tail, 0, 5Ch, 0, 6Ch, 0, 0, 0, 0, 0
+placed          dw 0
+started         db 0
 
         section .bss
 program         resw 1
