@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/win32/file_identity.h"
+#include "platform/win32/held_directory.h"
 
 namespace talvex {
 
 class Win32Dos : public ListingDos {
  public:
-  Win32Dos();
-
   std::optional<std::string> EnvironmentValue(std::string_view name) override;
   int CurrentDrive() override;
   DosStatus CheckDrive(int drive) override;
@@ -37,6 +37,12 @@ class Win32Dos : public ListingDos {
  private:
   DosResult<DosHandle> Adopt(void* handle);
   void* Native(DosHandle handle) const;
+  // Whether the opened file is the entry the path names and the only one
+  // that answers to it.
+  bool IsTheEntry(void* file, const WindowsPath& resolved) const;
+
+  HeldDirectory held_;
+  std::optional<FileIdentity> written_;  // make.bat as last opened for writing
 
   std::vector<void*> handles_;  // DOS handle 5 is the first entry
 };
