@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/dos_pattern.h"
 #include "platform/win32/names.h"
 
 namespace talvex {
@@ -18,11 +19,13 @@ HeldDirectory::HeldDirectory()
   DWORD length = GetCurrentDirectoryA(MAX_PATH, full);
   shown_.assign(full, length < MAX_PATH ? length : 0);
   length = GetShortPathNameA(shown_.c_str(), shortPath, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH || SameName(shortPath, shown_)) return;
+  const std::string shortForm = length > 0 && length < MAX_PATH ? shortPath : shown_;
   // Under Wine a short name is a hash of the long one, which an entry of
   // that very name, or one listed before, answers to first.
-  hasDosForm_ = identity_ && IdentityAt(shortPath) == identity_;
-  if (hasDosForm_) shown_ = shortPath;
+  const std::vector<std::string_view> parts = PathParts(shortForm);
+  hasDosForm_ = std::all_of(parts.begin(), parts.end(), IsValidShortName) && identity_ &&
+                IdentityAt(shortForm) == identity_;
+  if (hasDosForm_) shown_ = shortForm;
 }
 
 WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {

@@ -25,8 +25,8 @@ class HeldDirectory {
  public:
   HeldDirectory();
 
-  // "X:\...": the short form where opening it gives the held directory,
-  // else the long one.
+  // "X:\...": the short form where it is all 8.3 and opening it gives the
+  // held directory, else the long one.
   const std::string& Shown() const { return shown_; }
   // Whether the shown form leads back to the held directory alone.
   bool HasDosForm() const { return hasDosForm_; }

@@ -1,6 +1,7 @@
 // talvex.exe under Wine: Wine's own cmd runs make.bat, and a stand-in
 // RC.BAT records the arguments it receives.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <chrono>
@@ -113,6 +114,21 @@ TEST_F(WineCompileTest, MakeBatThatIsNoPlainFileIsRefused) {
   }
   EXPECT_EQ(outside.List(), (std::vector<std::string>{"dir", "victim.txt"}));
   EXPECT_EQ(outside.Read("victim.txt"), "victim");
+}
+
+// A hidden or system make.bat is not TALVEX's: DOS's search, as the delete
+// step's, would not see it again.
+TEST_F(WineCompileTest, HiddenOrSystemMakeBatIsLeftAlone) {
+  dir.Write("RC.BAT", kRecordingCompiler);
+  for (const std::string attribute : {"0x2", "0x4", "0x6"}) {
+    dir.Write("make.bat", "old\r\n");
+    ASSERT_EQ(setxattr((dir / "make.bat").c_str(), "user.DOSATTRIB", attribute.data(), attribute.size(), 0), 0);
+    const RunResult result = Run("file=a.c\r\n");
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << attribute;
+    EXPECT_EQ(result.exitStatus, 255) << attribute;
+    EXPECT_EQ(dir.Read("make.bat"), "old\r\n") << attribute;
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC.BAT", "make.bat"})) << attribute;
+  }
 }
 
 // What a compiler or a neighbour puts in make.bat's place while the shell
