@@ -9,7 +9,8 @@ namespace talvex {
 std::optional<FileIdentity> IdentityOf(void* handle) {
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
-  return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+  return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                      information.nFileIndexLow};
 }
 
 std::optional<FileIdentity> IdentityAt(const std::string& path) {

@@ -12,8 +12,8 @@ namespace talvex {
 HeldDirectory::HeldDirectory()
     // Not shared for deleting: while TALVEX runs, Windows lets no one
     // rename or remove it.
-    : handle_(CreateFileA(".", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_BACKUP_SEMANTICS, nullptr)),
+    : handle_(CreateFileA(".", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)),
       identity_(IdentityOf(handle_)) {
   char full[MAX_PATH], shortPath[MAX_PATH];
   DWORD length = GetCurrentDirectoryA(MAX_PATH, full);

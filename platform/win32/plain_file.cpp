@@ -23,8 +23,8 @@ bool IsDiskFileAt(const std::string& path) {
 }
 
 bool IsPlainFile(void* handle) {
-  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
-                              FILE_ATTRIBUTE_SYSTEM;
+  constexpr DWORD kNotPlain =
+      FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   BY_HANDLE_FILE_INFORMATION information;
   return IsDiskFile(handle) && GetFileInformationByHandle(handle, &information) &&
          !(information.dwFileAttributes & kNotPlain) && information.nNumberOfLinks == 1;

@@ -89,7 +89,8 @@ DosStatus Win32Dos::CheckDrive(int drive) {
 DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
   if (drive < 0 || drive >= 26) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   const std::string& shown = held_.Shown();
-  if (shown.size() >= 3 && UpperAscii(shown[0]) == 'A' + drive) return {DosStatus::Success(), shown.substr(3)};
+  if (shown.size() >= 3 && UpperAscii(shown[0]) == 'A' + drive)
+    return {DosStatus::Success(), shown.substr(3)};
   const char driveOnly[] = {static_cast<char>('A' + drive), ':', '\0'};
   char full[MAX_PATH];
   DWORD length = GetFullPathNameA(driveOnly, MAX_PATH, full, nullptr);

@@ -122,7 +122,8 @@ TEST_F(WineCompileTest, HiddenOrSystemMakeBatIsLeftAlone) {
   dir.Write("RC.BAT", kRecordingCompiler);
   for (const std::string attribute : {"0x2", "0x4", "0x6"}) {
     dir.Write("make.bat", "old\r\n");
-    ASSERT_EQ(setxattr((dir / "make.bat").c_str(), "user.DOSATTRIB", attribute.data(), attribute.size(), 0), 0);
+    ASSERT_EQ(setxattr((dir / "make.bat").c_str(), "user.DOSATTRIB", attribute.data(), attribute.size(), 0),
+              0);
     const RunResult result = Run("file=a.c\r\n");
     EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << attribute;
     EXPECT_EQ(result.exitStatus, 255) << attribute;
@@ -157,7 +158,8 @@ TEST_F(WineCompileTest, MakeBatReplacedWhileTheShellRunsIsNotDeleted) {
          fs::create_hard_link(written, victim, ignored);
        },
        "Path/File access error"},
-      {"second spelling", [&] { fs::copy_file(written, dir / "MAKE.BAT", ignored); }, "Path/File access error"},
+      {"second spelling", [&] { fs::copy_file(written, dir / "MAKE.BAT", ignored); },
+       "Path/File access error"},
   };
   // The compiler waits until make.bat has been replaced.
   dir.Write("RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
@@ -173,7 +175,8 @@ TEST_F(WineCompileTest, MakeBatReplacedWhileTheShellRunsIsNotDeleted) {
     });
     const RunResult result = Run("file=a.c\r\n");
     neighbour.join();
-    EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report(std::string(report)))) << kind << ": " << result.output;
+    EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report(std::string(report))))
+        << kind << ": " << result.output;
     EXPECT_EQ(result.exitStatus, 255) << kind;
     EXPECT_TRUE(fs::exists(fs::symlink_status(written))) << kind;
     EXPECT_EQ(outside.List(), std::vector<std::string>{"victim.txt"}) << kind;

@@ -35,7 +35,8 @@ TEST(WineLookupTest, MakeBatInADirectoryMadeInPlaceOfTheCurrentOneIsNotDeleted) 
   TempDir dir;
   const fs::path current = dir / "x";
   WriteFile(current / "PROJ.MAK", "file=a.c\r\n");
-  WriteFile(current / "RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
+  WriteFile(current / "RC.BAT",
+            "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
   std::thread neighbour([&] {
     for (int tries = 0; tries < 3000 && !fs::exists(current / "ran.txt"); ++tries)
       std::this_thread::sleep_for(10ms);
@@ -82,13 +83,15 @@ TEST(WineLookupTest, ShortFormLeadingElsewhereRefusesMakeBat) {
       WriteFile(dir / name / "PROJ.MAK", name == c.ours ? "file=a.c\r\n" : kProbeMakefile);
     }
     WriteFile(dir / c.theirs / "make.bat", kTheirMakeBat);
-    if (c.kind != "literal short name" && ListedOrder(dir.path()).front() != c.theirs) std::swap(c.ours, c.theirs);
+    if (c.kind != "literal short name" && ListedOrder(dir.path()).front() != c.theirs)
+      std::swap(c.ours, c.theirs);
     const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = dir / c.ours});
     EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << c.kind;
     EXPECT_EQ(result.exitStatus, 255) << c.kind;
     EXPECT_EQ(ReadFile(dir / c.theirs / "make.bat"), kTheirMakeBat) << c.kind;
     EXPECT_FALSE(fs::exists(dir / c.ours / "make.bat")) << c.kind;
-    for (const std::string& name : {c.ours, c.theirs}) EXPECT_FALSE(fs::exists(dir / name / "args.txt")) << c.kind;
+    for (const std::string& name : {c.ours, c.theirs})
+      EXPECT_FALSE(fs::exists(dir / name / "args.txt")) << c.kind;
   }
 }
 
@@ -100,15 +103,19 @@ TEST(WineLookupTest, TypedNameThatTwoEntriesAnswerToIsRefused) {
   struct Case {
     std::string_view kind;
     std::vector<std::pair<std::string, std::string>> files;  // path under the directory, bytes
-    std::string directory;                                    // where TALVEX runs
-    std::string argument;                                     // "@" stands for the directory as DOS sees it
+    std::string directory;                                   // where TALVEX runs
+    std::string argument;                                    // "@" stands for the directory as DOS sees it
     std::string output;
     int exitStatus;
   };
   const std::string ours = "file=a.c\r\n", refused = Report("Path/File access error");
   const Case cases[] = {
-      {"twin tree, relative", {{"c1/proj/p.mak", ours}, {"C1/PROJ/P.MAK", kProbeMakefile}}, "", "c1\\proj\\p.mak",
-       refused, 255},
+      {"twin tree, relative",
+       {{"c1/proj/p.mak", ours}, {"C1/PROJ/P.MAK", kProbeMakefile}},
+       "",
+       "c1\\proj\\p.mak",
+       refused,
+       255},
       {"twin tree, from elsewhere",
        {{"work/x", ""}, {"c1/proj/p.mak", ours}, {"C1/PROJ/P.MAK", kProbeMakefile}},
        "work",
