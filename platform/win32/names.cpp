@@ -29,6 +29,19 @@ bool SameName(std::string_view a, std::string_view b) {
                     [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
 }
 
+std::string_view LastPart(std::string_view path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+std::string DirectoryOf(std::string_view path) {
+  return std::string(path.substr(0, path.find_last_of("\\/") + 1));
+}
+
+std::string WithNameInLowerCase(std::string path) {
+  const std::size_t name = path.find_last_of("\\/") + 1;
+  std::transform(path.begin() + static_cast<std::ptrdiff_t>(name), path.end(),
+                 path.begin() + static_cast<std::ptrdiff_t>(name), LowerAscii);
+  return path;
+}
+
 std::vector<std::string_view> PathParts(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t at = path.size() >= 2 && path[1] == ':' ? 2 : 0;

@@ -11,6 +11,7 @@
 #include "platform/ascii.h"
 #include "platform/dos_pattern.h"
 #include "platform/host.h"
+#include "platform/win32/child_process.h"
 #include "platform/win32/key_wait.h"
 #include "platform/win32/names.h"
 #include "platform/win32/plain_file.h"
@@ -24,12 +25,6 @@ constexpr DosHandle kFirstHandle = 5;
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
   return text;
-}
-
-std::string_view LastPart(std::string_view path) { return path.substr(path.find_last_of("\\/") + 1); }
-
-std::string DirectoryOf(std::string_view path) {
-  return std::string(path.substr(0, path.find_last_of("\\/") + 1));
 }
 
 DosStatus LastError(HostOperation operation = HostOperation::kOther) {
@@ -150,8 +145,16 @@ void* Win32Dos::Native(DosHandle handle) const {
 bool Win32Dos::IsTheEntry(void* file, const WindowsPath& resolved) const {
   const std::optional<FileIdentity> directory =
       resolved.inHeldDirectory ? held_.Identity() : IdentityAt(DirectoryOf(resolved.path));
-  return directory && IsEntryOf(file, *directory, LastPart(resolved.path)) &&
-         OneEntryAnswersEach(resolved.path, resolved.typedFrom);
+  return directory && IsEntryOf(file, *directory, LastPart(resolved.path));
+}
+
+DosStatus Win32Dos::Refusal(void* file, const WindowsPath& resolved, OpenAccess access) const {
+  const bool writing = access == OpenAccess::kWriteOnly;
+  if (!writing && !IsDiskFile(file)) return DosStatus::Failure(dos_error::kFileNotFound);
+  if (!OneEntryAnswersEach(resolved.path, resolved.typedFrom) ||
+      (writing && (!IsPlainFile(file) || !IsTheEntry(file, resolved))))
+    return DosStatus::Failure(dos_error::kAccessDenied);
+  return DosStatus::Success();
 }
 
 DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess access) {
@@ -167,12 +170,7 @@ DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess acce
                   reading ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | (reading ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError());
-  DosStatus refused = DosStatus::Success();
-  if (reading && !IsDiskFile(file))
-    refused = DosStatus::Failure(dos_error::kFileNotFound);
-  else if (reading ? !OneEntryAnswersEach(resolved.path, resolved.typedFrom)
-                   : !IsPlainFile(file) || !IsTheEntry(file, resolved))
-    refused = DosStatus::Failure(dos_error::kAccessDenied);
+  const DosStatus refused = Refusal(file, resolved, access);
   if (!refused.Ok()) {
     CloseHandle(file);
     return Failed<DosHandle>(refused);
@@ -192,14 +190,10 @@ DosResult<DosHandle> Win32Dos::NativeCreate(std::string_view path) {
     return existing;
   }
   if (existing.status.error != dos_error::kFileNotFound) return existing;
-  // A name DOS makes shows in lower case, as short FAT names do: make.bat
-  // is then spelled as the shell is told to run it.
-  std::string created = held_.Resolve(path).path;
-  std::transform(created.end() - static_cast<std::ptrdiff_t>(LastPart(created).size()), created.end(),
-                 created.end() - static_cast<std::ptrdiff_t>(LastPart(created).size()), LowerAscii);
   // A new file only: a link left in its place is not followed.
-  const HANDLE file = CreateFileA(created.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file =
+      CreateFileA(WithNameInLowerCase(held_.Resolve(path).path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError(HostOperation::kCreate));
   return Adopt(file);
 }
@@ -287,24 +281,7 @@ void Win32Dos::WriteConsole(std::string_view bytes) {
 void Win32Dos::WaitForKey() { WaitForKeyOnConsole(); }
 
 DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTail) {
-  const std::string application(program);
-  std::string commandLine = "\"" + application + "\" " + std::string(commandTail);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process);
-  const DosStatus status = started ? DosStatus::Success() : LastError();
-  if (started) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  return status;
+  return RunProgram(std::string(program), std::string(commandTail));
 }
 
 void Win32Dos::EndProcess(int exitStatus) { std::exit(exitStatus); }

@@ -37,9 +37,13 @@ class Win32Dos : public ListingDos {
  private:
   DosResult<DosHandle> Adopt(void* handle);
   void* Native(DosHandle handle) const;
-  // Whether the opened file is the entry the path names and the only one
-  // that answers to it.
+  // Whether the opened file is the entry the path names, in the directory
+  // it names (the held one, for a name in it).
   bool IsTheEntry(void* file, const WindowsPath& resolved) const;
+  // Why an opened file is not DOS's to use, or success: a device or pipe
+  // is no file; a name that two entries answer to names neither; what is
+  // written is a plain file, the entry the path names.
+  DosStatus Refusal(void* file, const WindowsPath& resolved, OpenAccess access) const;
 
   HeldDirectory held_;
   std::optional<FileIdentity> written_;  // make.bat as last opened for writing
