@@ -4,6 +4,7 @@
 // entries answer to.
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -29,29 +30,53 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The compiler renames the current directory, makes another of its name
-// and puts a make.bat there: that one is not TALVEX's to delete.
-TEST(WineLookupTest, MakeBatInADirectoryMadeInPlaceOfTheCurrentOneIsNotDeleted) {
-  TempDir dir;
-  const fs::path current = dir / "x";
-  WriteFile(current / "PROJ.MAK", "file=a.c\r\n");
-  WriteFile(current / "RC.BAT",
-            "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
-  std::thread neighbour([&] {
-    for (int tries = 0; tries < 3000 && !fs::exists(current / "ran.txt"); ++tries)
-      std::this_thread::sleep_for(10ms);
-    std::error_code ignored;  // a throw here would leave Wine's processes behind
-    fs::rename(current, dir / "y", ignored);
-    fs::create_directory(current, ignored);
-    WriteFile(current / "make.bat", "victim\r\n");
-    WriteFile(current / "done.txt", "");
-  });
-  const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = current});
-  neighbour.join();
-  EXPECT_TRUE(result.output.starts_with(kBanner)) << result.output;
-  EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report("File not found"))) << result.output;
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(ReadFile(current / "make.bat"), "victim\r\n");
+// The compiler puts another directory where the current one was and a
+// make.bat in it: that one is not TALVEX's to delete.
+TEST(WineLookupTest, MakeBatInADirectoryPutInPlaceOfTheCurrentOneIsNotDeleted) {
+  struct Case {
+    std::string_view kind;
+    std::function<void(const fs::path& top, std::error_code& ignored)> replace;  // then x/make.bat is theirs
+  };
+  const Case cases[] = {
+      {"renamed",
+       [](const fs::path& top, std::error_code& ignored) {
+         fs::rename(top / "p" / "x", top / "p" / "y", ignored);
+         fs::create_directory(top / "p" / "x", ignored);
+       }},
+      {"removed and made again",
+       [](const fs::path& top, std::error_code& ignored) {
+         fs::remove_all(top / "p" / "x", ignored);
+         fs::create_directory(top / "p" / "x", ignored);
+       }},
+      {"ancestor renamed and a link in its place",
+       [](const fs::path& top, std::error_code& ignored) {
+         fs::rename(top / "p", top / "q", ignored);
+         fs::create_directories(top / "elsewhere" / "x", ignored);
+         fs::create_directory_symlink(top / "elsewhere", top / "p", ignored);
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path current = dir / "p" / "x";
+    WriteFile(current / "PROJ.MAK", "file=a.c\r\n");
+    WriteFile(current / "RC.BAT",
+              "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
+    std::thread neighbour([&] {
+      for (int tries = 0; tries < 3000 && !fs::exists(current / "ran.txt"); ++tries)
+        std::this_thread::sleep_for(10ms);
+      std::error_code ignored;  // a throw here would leave Wine's processes behind
+      c.replace(dir.path(), ignored);
+      WriteFile(current / "make.bat", "victim\r\n");
+      WriteFile(current / "done.txt", "");
+    });
+    const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = current});
+    neighbour.join();
+    EXPECT_TRUE(result.output.starts_with(kBanner)) << c.kind << ": " << result.output;
+    EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report("File not found")))
+        << c.kind << ": " << result.output;
+    EXPECT_EQ(result.exitStatus, 255) << c.kind;
+    EXPECT_EQ(ReadFile(current / "make.bat"), "victim\r\n") << c.kind;
+  }
 }
 
 // The entries of a directory in the order Wine's lookup meets them.
