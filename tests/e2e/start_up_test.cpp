@@ -89,6 +89,7 @@ TEST_F(StartUpTest, DevicesFifosAndSocketsAreNoMakefiles) {
       {{"/dev/full"}, "\"/DEV/FULL\" does not exist", 0},
       {{"/dev/null"}, "\"/DEV/NULL\" does not exist", 0},
       {{"\\dev\\tty"}, "\"\\DEV\\TTY\" does not exist", 0},
+      {{"\\dev\\stdin"}, "\"\\DEV\\STDIN\" does not exist", 0},
       {{"fifo.mak"}, "\"FIFO.MAK\" does not exist", 0},
       {{"zero.mak"}, "\"ZERO.MAK\" does not exist", 0},
       {{"tofifo.mak"}, "\"TOFIFO.MAK\" does not exist", 0},
