@@ -68,12 +68,24 @@ bool PastDosLimits(const Case& generated) {
   return shares > 1;
 }
 
+// A directory part of the typed name that holds a wildcard.
+bool WildcardInDirectory(const Case& generated) {
+  const std::size_t last = generated.typed.find_last_of("\\/");
+  return last != std::string::npos && generated.typed.find_first_of("?*") < last;
+}
+
 const KnownDifference kKnownDifferences[] = {
     // talvex(1), MS-DOS, and README, DOS.
     {"TALVEX.EXE runs out of string space",
      [](const Case& generated, const Observations& seen) {
        return OnlyDosboxDiffers(seen) && seen[kDosbox].console.ends_with(testing::Report("Out of string space")) &&
               PastDosLimits(generated);
+     }},
+    // README, Cross-host check: on a FAT image DOSBox matches a wildcard in
+    // a directory part, where DOS finds no path.
+    {"DOSBox takes a wildcard in a directory on a FAT image",
+     [](const Case& generated, const Observations& seen) {
+       return OnlyDosboxDiffers(seen) && HasHiddenFiles(generated) && WildcardInDirectory(generated);
      }},
 };
 
