@@ -27,44 +27,50 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // is so made; the manual says so where the comment points.
 struct KnownDifference {
   const char* name;
-  std::function<bool(const Case&, const Observations&)> explains;
+  std::function<bool(const Case&, const Observations&, const std::string& dosDirectory)> explains;
 };
 
 bool OnlyDosboxDiffers(const Observations& seen) { return seen[kLinux] == seen[kWine]; }
 
 // TALVEX.EXE holds the values and the make.bat line in one 64 KB data
-// segment (README, DOS). The README gives the longest value alone in a
-// makefile that still gives a compile: 25,227 bytes for `file` and 9,836
-// for `comp`; `lib`, `inc` and `icon`, measured the same way, take 19,672,
-// 19,672 and 19,668. A case may run out of string space only when the
-// longest value it sets for each of these, as a share of that key's limit,
-// adds up to more than one over the keys: a value read and then replaced
-// still leaves its hole in the heap.
+// segment. The README gives the longest value alone in a makefile that
+// still gives a compile, in C:\V: 25,227 bytes for `file` and 9,836 for
+// `comp` (DOS); 19,675 for `lib` and `inc` and 19,671 for `icon` (Cross-host
+// check). A longer current directory takes three bytes of each limit for
+// each byte, since it stands three times in the line. A case may run out of
+// string space only when the longest value it sets for each key, as a
+// share of that key's limit, adds up to more than one: a value read and
+// then replaced still leaves its hole in the heap.
 struct ValueLimit {
   std::string BuildSettings::*setting;
   std::size_t longest;
 };
 constexpr ValueLimit kValueLimits[] = {{&BuildSettings::sourceFile, 25227},
                                        {&BuildSettings::compilerDir, 9836},
-                                       {&BuildSettings::libDir, 19672},
-                                       {&BuildSettings::incDir, 19672},
-                                       {&BuildSettings::iconFile, 19668}};
+                                       {&BuildSettings::libDir, 19675},
+                                       {&BuildSettings::incDir, 19675},
+                                       {&BuildSettings::iconFile, 19671}};
+constexpr std::size_t kMeasuredDirectory = 4;  // "C:\V"
 
-bool PastDosLimits(const Case& generated) {
-  // The settings after each line: the makefile read as the rules say up to
-  // each CR (the settings start empty, so a default counts for nothing).
+bool PastDosLimits(const Case& generated, const std::string& dosDirectory) {
   const std::string_view makefile = generated.files.front().bytes;
+  // The settings after each line: the makefile read as the rules say up to
+  // each CR, and to its end (the settings start empty: a default is short).
+  std::vector<std::size_t> ends;
+  for (std::size_t end = makefile.find('\r'); end != std::string_view::npos;
+       end = makefile.find('\r', end + 1))
+    ends.push_back(end + 1);
+  ends.push_back(makefile.size());
   std::array<std::size_t, std::size(kValueLimits)> longest{};
-  for (std::size_t end = makefile.find('\r'); end != std::string_view::npos; end = makefile.find('\r', end + 1)) {
-    const BuildSettings settings = fuzz::ReferenceRead(makefile.substr(0, end + 1), {}).settings;
+  for (const std::size_t end : ends) {
+    const BuildSettings settings = fuzz::ReferenceRead(makefile.substr(0, end), {}).settings;
     for (std::size_t k = 0; k < longest.size(); ++k)
       longest[k] = std::max(longest[k], (settings.*kValueLimits[k].setting).size());
   }
-  const BuildSettings last = fuzz::ReferenceRead(makefile, {}).settings;
+  const std::size_t directoryCost = 3 * (dosDirectory.size() - kMeasuredDirectory);
   double shares = 0;
   for (std::size_t k = 0; k < longest.size(); ++k)
-    shares += static_cast<double>(std::max(longest[k], (last.*kValueLimits[k].setting).size())) /
-              static_cast<double>(kValueLimits[k].longest);
+    shares += static_cast<double>(longest[k]) / static_cast<double>(kValueLimits[k].longest - directoryCost);
   return shares > 1;
 }
 
@@ -77,14 +83,15 @@ bool WildcardInDirectory(const Case& generated) {
 const KnownDifference kKnownDifferences[] = {
     // talvex(1), MS-DOS, and README, DOS.
     {"TALVEX.EXE runs out of string space",
-     [](const Case& generated, const Observations& seen) {
-       return OnlyDosboxDiffers(seen) && seen[kDosbox].console.ends_with(testing::Report("Out of string space")) &&
-              PastDosLimits(generated);
+     [](const Case& generated, const Observations& seen, const std::string& dosDirectory) {
+       return OnlyDosboxDiffers(seen) &&
+              seen[kDosbox].console.ends_with(testing::Report("Out of string space")) &&
+              PastDosLimits(generated, dosDirectory);
      }},
     // README, Cross-host check: on a FAT image DOSBox matches a wildcard in
     // a directory part, where DOS finds no path.
     {"DOSBox takes a wildcard in a directory on a FAT image",
-     [](const Case& generated, const Observations& seen) {
+     [](const Case& generated, const Observations& seen, const std::string&) {
        return OnlyDosboxDiffers(seen) && HasHiddenFiles(generated) && WildcardInDirectory(generated);
      }},
 };
@@ -139,9 +146,9 @@ bool Agree(const Case& generated, const Observations& seen) {
   return true;
 }
 
-std::string HostDifference(const Case& generated, const Observations& seen) {
+std::string HostDifference(const Case& generated, const Observations& seen, const std::string& dosDirectory) {
   for (const KnownDifference& difference : kKnownDifferences)
-    if (difference.explains(generated, seen)) return difference.name;
+    if (difference.explains(generated, seen, dosDirectory)) return difference.name;
   return "";
 }
 

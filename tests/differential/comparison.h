@@ -29,8 +29,9 @@ std::vector<Host> ComparedHosts(const Case& generated);
 bool Agree(const Case& generated, const Observations& seen);
 
 // The host difference, named in the manual, that explains why the hosts
-// disagree on a case, or empty when none does.
-std::string HostDifference(const Case& generated, const Observations& seen);
+// disagree on a case, or empty when none does; `dosDirectory` is the
+// case's directory in DOSBox.
+std::string HostDifference(const Case& generated, const Observations& seen, const std::string& dosDirectory);
 
 // What differs between the hosts compared, field by field, for a report.
 std::string Differences(const Case& generated, const Observations& seen);

@@ -100,7 +100,7 @@ int Check(const Options& options) {
     Observations seen;
     for (int host = 0; host < kHostCount; ++host) seen[host] = normalised(host, i);
     if (Agree(cases[i], seen)) continue;
-    const std::string difference = HostDifference(cases[i], seen);
+    const std::string difference = HostDifference(cases[i], seen, runs[kDosbox].directories[i]);
     if (!difference.empty()) {
       std::printf("differential: case %zu differs as hosts do: %s\n", i, difference.c_str());
       ++explained[difference];

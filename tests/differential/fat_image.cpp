@@ -51,6 +51,7 @@ void FatImage::LayOut(const Case& generated, const std::string& directory) {
     if (file.hidden) hidden_.push_back(name);
     if (file.system) system_.push_back(name);
     if (file.readOnly) readOnly_.push_back(name);
+    if (path.filename() == "-") dashes_.push_back({path, name});
   }
 }
 
@@ -59,6 +60,9 @@ void FatImage::Make() {
   MustRun({TALVEX_MKFS_FAT, "-C", path_.string(), kImageKilobytes});
   for (const fs::directory_entry& top : fs::directory_iterator(staging_))
     MustRun({TALVEX_MCOPY, "-s", "-i", path_.string(), top.path().string(), "::/"});
+  // A recursive copy reads a file named "-" from standard input; by its full path it is the file.
+  for (const auto& [path, name] : dashes_)
+    MustRun({TALVEX_MCOPY, "-o", "-i", path_.string(), path.string(), name});
   for (const auto& [flag, names] : {std::pair{"+h", &hidden_}, {"+s", &system_}, {"+r", &readOnly_}}) {
     if (names->empty()) continue;
     std::vector<std::string> command{TALVEX_MATTRIB, "-i", path_.string(), flag};

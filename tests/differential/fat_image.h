@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/differential/generated_case.h"
@@ -33,7 +34,8 @@ class FatImage {
   fs::path HostPath(const std::string& directory) const;
 
   fs::path path_, staging_, extracted_;
-  std::vector<std::string> hidden_, system_, readOnly_;  // image paths, "::/TMP/..."
+  std::vector<std::string> hidden_, system_, readOnly_;   // image paths, "::/TMP/..."
+  std::vector<std::pair<fs::path, std::string>> dashes_;  // files named "-", staged and on the image
 };
 
 }  // namespace talvex::differential

@@ -282,10 +282,15 @@ bool IsMakeBat(const CaseFile& file) { return Upper(file.path) == "MAKE.BAT"; }
 // letter to turn.
 bool AddCaseVariant(Random& random, Case& generated, const std::vector<std::string>& parts) {
   std::vector<std::string> name = parts;
-  const auto namedMakeBat = [](const CaseFile& file) { return Upper(file.path).starts_with("MAKE.BAT"); };
-  if (random.Percent(30) && std::none_of(generated.files.begin(), generated.files.end(), namedMakeBat)) {
-    name = {InSomeCase(random, "MAKE.BAT")};
-    generated.files.push_back({name.front(), OldMakeBat(random)});
+  if (random.Percent(30)) {
+    const auto old = std::find_if(generated.files.begin(), generated.files.end(), IsMakeBat);
+    const auto namedMakeBat = [](const CaseFile& file) { return Upper(file.path).starts_with("MAKE.BAT"); };
+    if (old != generated.files.end()) {
+      name = {old->path};
+    } else if (std::none_of(generated.files.begin(), generated.files.end(), namedMakeBat)) {
+      name = {InSomeCase(random, "MAKE.BAT")};
+      generated.files.push_back({name.front(), OldMakeBat(random)});
+    }
   }
   std::vector<std::string> twin = name;
   std::string& part = twin[random.Below(twin.size())];
@@ -351,7 +356,7 @@ Case GenerateCase(std::uint64_t seed, std::size_t number) {
       if (IsMakeBat(file) && !file.hidden && !file.system) file = {file.path, ""};
   if (random.Percent(4)) generated.comspec = NoShell(random);
   if (random.Percent(5))
-    generated.environment = MoreEnvironment(random, random.Between(100, 32000 - generated.comspec.size()));
+    generated.environment = MoreEnvironment(random, random.Below(32001 - generated.comspec.size()));
   // The name typed: the makefile's, a name nothing has, its directory, or none.
   const std::size_t kind = random.Below(100);
   if (kind < 12) parts.back() = names.New(random, directory, random.Percent(70));

@@ -13,7 +13,8 @@ HostRun RunOnLinux(const std::vector<Case>& cases) {
     LayOut(cases[i], directory);
     const std::string record = (root / "R" / std::to_string(i)).string();
     std::vector<std::string> environment = cases[i].environment;
-    environment.push_back("COMSPEC=" + (cases[i].comspec.empty() ? TALVEX_RECORDING_SHELL : cases[i].comspec));
+    environment.push_back("COMSPEC=" +
+                          (cases[i].comspec.empty() ? TALVEX_RECORDING_SHELL : cases[i].comspec));
     environment.push_back("REC=" + record);
     const e2e::RunResult result =
         e2e::RunProcess({TALVEX_LINUX_BINARY, cases[i].typed}, {{}, directory, environment, {}});

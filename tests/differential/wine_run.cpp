@@ -39,8 +39,8 @@ HostRun RunUnderWine(const std::vector<Case>& cases) {
     const std::string record = OnDriveZ(root / "R" / std::to_string(i));
     std::string environment;
     for (const std::string& entry : cases[i].environment) environment += entry + '\n';
-    for (const std::string& field : {OnDriveZ(directory), " " + cases[i].typed, record + ".OUT", record + ".ST",
-                                     record, cases[i].comspec, environment})
+    for (const std::string& field : {OnDriveZ(directory), " " + cases[i].typed, record + ".OUT",
+                                     record + ".ST", record, cases[i].comspec, environment})
       lists[i * kRunners / cases.size()] += field + '\0';
     run.directories.push_back(OnDriveZ(directory));
   }

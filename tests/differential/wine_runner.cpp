@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
       SetEnvironmentVariableA(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1);
     }
     Keep(fields[at + 3], RunCase(fields[0], fields[at], fields[at + 1], fields[at + 2], input));
-    for (const std::string& entry : entries) SetEnvironmentVariableA(entry.substr(0, entry.find('=')).c_str(), nullptr);
+    for (const std::string& entry : entries)
+      SetEnvironmentVariableA(entry.substr(0, entry.find('=')).c_str(), nullptr);
   }
   return 0;
 }
