@@ -92,7 +92,7 @@ const KnownDifference kKnownDifferences[] = {
     // a directory part, where DOS finds no path.
     {"DOSBox takes a wildcard in a directory on a FAT image",
      [](const Case& generated, const Observations& seen, const std::string&) {
-       return OnlyDosboxDiffers(seen) && HasHiddenFiles(generated) && WildcardInDirectory(generated);
+       return OnlyDosboxDiffers(seen) && HasHiddenOrSystemFiles(generated) && WildcardInDirectory(generated);
      }},
 };
 

@@ -43,12 +43,12 @@ HostRun RunInDosbox(const std::vector<Case>& cases) {
     std::vector<std::optional<std::size_t>> indices;
     for (std::size_t i = first; i < end; ++i) {
       const std::string path = kCaseRoot + cases[i].directory;
-      run.directories.push_back((HasHiddenFiles(cases[i]) ? "D:" : "C:") + path);
+      run.directories.push_back((HasHiddenOrSystemFiles(cases[i]) ? "D:" : "C:") + path);
       if (cases[i].caseVariants) {
         indices.emplace_back();
         continue;
       }
-      if (HasHiddenFiles(cases[i]))
+      if (HasHiddenOrSystemFiles(cases[i]))
         image.LayOut(cases[i], path);
       else
         LayOut(cases[i], session.HostPath(run.directories[i]));
@@ -69,8 +69,8 @@ HostRun RunInDosbox(const std::vector<Case>& cases) {
       seen.console = result.output;
       seen.shellTail = session.Record(*index, "TL");
       seen.makeBat = session.Record(*index, "BT");
-      seen.files = HasHiddenFiles(cases[i]) ? image.FilesLeft(kCaseRoot + cases[i].directory)
-                                            : FilesLeft(session.HostPath(run.directories[i]));
+      seen.files = HasHiddenOrSystemFiles(cases[i]) ? image.FilesLeft(kCaseRoot + cases[i].directory)
+                                                    : FilesLeft(session.HostPath(run.directories[i]));
     }
   }
   return run;

@@ -351,7 +351,7 @@ Case GenerateCase(std::uint64_t seed, std::size_t number) {
   // DOSBox honours hidden and system only on a FAT image, where it ignores
   // read-only and a write of no bytes cuts no file: so beside hidden files
   // a plain make.bat is empty and writable.
-  if (HasHiddenFiles(generated))
+  if (HasHiddenOrSystemFiles(generated))
     for (CaseFile& file : generated.files)
       if (IsMakeBat(file) && !file.hidden && !file.system) file = {file.path, ""};
   if (random.Percent(4)) generated.comspec = NoShell(random);
@@ -365,7 +365,7 @@ Case GenerateCase(std::uint64_t seed, std::size_t number) {
   return generated;
 }
 
-bool HasHiddenFiles(const Case& generated) {
+bool HasHiddenOrSystemFiles(const Case& generated) {
   return std::any_of(generated.files.begin(), generated.files.end(),
                      [](const CaseFile& file) { return file.hidden || file.system; });
 }

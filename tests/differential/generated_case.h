@@ -36,7 +36,7 @@ struct Case {
 };
 
 // Whether a file of the case is hidden or system.
-bool HasHiddenFiles(const Case& generated);
+bool HasHiddenOrSystemFiles(const Case& generated);
 
 // The case of that number for the seed, the same however many are made.
 Case GenerateCase(std::uint64_t seed, std::size_t number);
