@@ -14,8 +14,10 @@ void LayOut(const Case& generated, const fs::path& directory) {
     const fs::path path = directory / file.path;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << file.bytes;
-    // Hidden as Samba and Wine keep it; DOSBox has no such attribute.
-    if (file.hidden && setxattr(path.c_str(), "user.DOSATTRIB", "0x2", 3, 0) != 0)
+    // Hidden and system as Samba and Wine keep them.
+    const std::string attributes = "0x" + std::to_string((file.hidden ? 2 : 0) + (file.system ? 4 : 0));
+    if ((file.hidden || file.system) &&
+        setxattr(path.c_str(), "user.DOSATTRIB", attributes.data(), attributes.size(), 0) != 0)
       throw std::runtime_error("no user.DOSATTRIB on " + path.string());
     if (file.readOnly)
       fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

@@ -13,7 +13,7 @@ namespace talvex::differential {
 
 namespace fs = std::filesystem;
 
-// Makes the case's files, read-only and hidden as it says, in a new directory.
+// Makes the case's files, read-only, hidden and system as it says, in a new directory.
 void LayOut(const Case& generated, const fs::path& directory);
 
 // Everything below the directory by path, "/" between parts: a file's

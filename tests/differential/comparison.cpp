@@ -1,10 +1,13 @@
 #include "tests/differential/comparison.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fuzz/reference_reader.h"
 #include "platform/ascii.h"
 #include "tests/differential/shown_bytes.h"
 #include "tests/support/expected_output.h"
@@ -24,24 +27,72 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // is so made; the manual says so where the comment points.
 struct KnownDifference {
   const char* name;
-  std::function<bool(const Case&, const Observations&)> explains;
+  std::function<bool(const Case&, const Observations&, const std::string& dosDirectory)> explains;
 };
 
 bool OnlyDosboxDiffers(const Observations& seen) { return seen[kLinux] == seen[kWine]; }
 
+// TALVEX.EXE holds the values and the make.bat line in one 64 KB data
+// segment. The README gives the longest value alone in a makefile that
+// still gives a compile, in C:\V: 25,227 bytes for `file` and 9,836 for
+// `comp` (DOS); 19,675 for `lib` and `inc` and 19,671 for `icon` (Cross-host
+// check). A longer current directory takes three bytes of each limit for
+// each byte, since it stands three times in the line. A case may run out of
+// string space only when the longest value it sets for each key, as a
+// share of that key's limit, adds up to more than one: a value read and
+// then replaced still leaves its hole in the heap.
+struct ValueLimit {
+  std::string BuildSettings::*setting;
+  std::size_t longest;
+};
+constexpr ValueLimit kValueLimits[] = {{&BuildSettings::sourceFile, 25227},
+                                       {&BuildSettings::compilerDir, 9836},
+                                       {&BuildSettings::libDir, 19675},
+                                       {&BuildSettings::incDir, 19675},
+                                       {&BuildSettings::iconFile, 19671}};
+constexpr std::size_t kMeasuredDirectory = 4;  // "C:\V"
+
+bool PastDosLimits(const Case& generated, const std::string& dosDirectory) {
+  const std::string_view makefile = generated.files.front().bytes;
+  // The settings after each line: the makefile read as the rules say up to
+  // each CR, and to its end (the settings start empty: a default is short).
+  std::vector<std::size_t> ends;
+  for (std::size_t end = makefile.find('\r'); end != std::string_view::npos;
+       end = makefile.find('\r', end + 1))
+    ends.push_back(end + 1);
+  ends.push_back(makefile.size());
+  std::array<std::size_t, std::size(kValueLimits)> longest{};
+  for (const std::size_t end : ends) {
+    const BuildSettings settings = fuzz::ReferenceRead(makefile.substr(0, end), {}).settings;
+    for (std::size_t k = 0; k < longest.size(); ++k)
+      longest[k] = std::max(longest[k], (settings.*kValueLimits[k].setting).size());
+  }
+  const std::size_t directoryCost = 3 * (dosDirectory.size() - kMeasuredDirectory);
+  double shares = 0;
+  for (std::size_t k = 0; k < longest.size(); ++k)
+    shares += static_cast<double>(longest[k]) / static_cast<double>(kValueLimits[k].longest - directoryCost);
+  return shares > 1;
+}
+
+// A directory part of the typed name that holds a wildcard.
+bool WildcardInDirectory(const Case& generated) {
+  const std::size_t last = generated.typed.find_last_of("\\/");
+  return last != std::string::npos && generated.typed.find_first_of("?*") < last;
+}
+
 const KnownDifference kKnownDifferences[] = {
-    // talvex(1), MS-DOS, and README, DOS: TALVEX.EXE holds its texts in one
-    // 64 KB segment, so a long value ends with "Out of string space".
+    // talvex(1), MS-DOS, and README, DOS.
     {"TALVEX.EXE runs out of string space",
-     [](const Case&, const Observations& seen) {
+     [](const Case& generated, const Observations& seen, const std::string& dosDirectory) {
        return OnlyDosboxDiffers(seen) &&
-              seen[kDosbox].console.ends_with(testing::Report("Out of string space"));
+              seen[kDosbox].console.ends_with(testing::Report("Out of string space")) &&
+              PastDosLimits(generated, dosDirectory);
      }},
-    // README, DOS: DOSBox ignores the hidden attribute on its own drives.
-    {"DOSBox shows hidden files",
-     [](const Case& generated, const Observations& seen) {
-       return OnlyDosboxDiffers(seen) && std::any_of(generated.files.begin(), generated.files.end(),
-                                                     [](const CaseFile& file) { return file.hidden; });
+    // README, Cross-host check: on a FAT image DOSBox matches a wildcard in
+    // a directory part, where DOS finds no path.
+    {"DOSBox takes a wildcard in a directory on a FAT image",
+     [](const Case& generated, const Observations& seen, const std::string&) {
+       return OnlyDosboxDiffers(seen) && HasHiddenOrSystemFiles(generated) && WildcardInDirectory(generated);
      }},
 };
 
@@ -84,23 +135,36 @@ Observation Normalised(Observation seen, const std::string& directory) {
   return seen;
 }
 
-std::string HostDifference(const Case& generated, const Observations& seen) {
+std::vector<Host> ComparedHosts(const Case& generated) {
+  if (generated.caseVariants) return {kLinux, kWine};
+  return {kLinux, kWine, kDosbox};
+}
+
+bool Agree(const Case& generated, const Observations& seen) {
+  for (const Host host : ComparedHosts(generated))
+    if (seen[host] != seen[kLinux]) return false;
+  return true;
+}
+
+std::string HostDifference(const Case& generated, const Observations& seen, const std::string& dosDirectory) {
   for (const KnownDifference& difference : kKnownDifferences)
-    if (difference.explains(generated, seen)) return difference.name;
+    if (difference.explains(generated, seen, dosDirectory)) return difference.name;
   return "";
 }
 
-std::string Differences(const Observations& seen) {
+std::string Differences(const Case& generated, const Observations& seen) {
   // A field may be long: a report shows its start.
   constexpr std::size_t kShown = 400;
+  const std::vector<Host> hosts = ComparedHosts(generated);
   std::array<std::vector<std::pair<std::string, std::string>>, kHostCount> fields;
-  for (int host = 0; host < kHostCount; ++host) fields[host] = Fields(seen[host]);
+  for (const Host host : hosts) fields[host] = Fields(seen[host]);
   std::string text;
-  for (std::size_t field = 0; field < fields[0].size(); ++field) {
-    if (fields[kLinux][field] == fields[kWine][field] && fields[kWine][field] == fields[kDosbox][field])
+  for (std::size_t field = 0; field < fields[kLinux].size(); ++field) {
+    if (std::all_of(hosts.begin(), hosts.end(),
+                    [&](Host host) { return fields[host][field] == fields[kLinux][field]; }))
       continue;
-    text += "  " + fields[0][field].first + ":\n";
-    for (int host = 0; host < kHostCount; ++host) {
+    text += "  " + fields[kLinux][field].first + ":\n";
+    for (const Host host : hosts) {
       const std::string& value = fields[host][field].second;
       text += "    " + std::string(kHostNames[host]) + ": " + value.substr(0, kShown) +
               (value.size() > kShown ? "..." : "") + "\n";

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "tests/differential/generated_case.h"
 #include "tests/differential/host_runs.h"
@@ -20,11 +21,19 @@ inline constexpr const char* kHostNames[kHostCount] = {"Linux", "Wine", "DOSBox"
 // as the host spells it.
 Observation Normalised(Observation seen, const std::string& directory);
 
-// The host difference, named in the manual, that explains why the hosts
-// disagree on a case, or empty when none does.
-std::string HostDifference(const Case& generated, const Observations& seen);
+// The hosts a case is compared on: DOS never shows two entries for one
+// name, so a case with case variants runs on Linux and under Wine only.
+std::vector<Host> ComparedHosts(const Case& generated);
 
-// What differs between the hosts, field by field, for a report.
-std::string Differences(const Observations& seen);
+// Whether the hosts compared saw the same.
+bool Agree(const Case& generated, const Observations& seen);
+
+// The host difference, named in the manual, that explains why the hosts
+// disagree on a case, or empty when none does; `dosDirectory` is the
+// case's directory in DOSBox.
+std::string HostDifference(const Case& generated, const Observations& seen, const std::string& dosDirectory);
+
+// What differs between the hosts compared, field by field, for a report.
+std::string Differences(const Case& generated, const Observations& seen);
 
 }  // namespace talvex::differential

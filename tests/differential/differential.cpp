@@ -99,8 +99,8 @@ int Check(const Options& options) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     Observations seen;
     for (int host = 0; host < kHostCount; ++host) seen[host] = normalised(host, i);
-    if (seen[kLinux] == seen[kWine] && seen[kWine] == seen[kDosbox]) continue;
-    const std::string difference = HostDifference(cases[i], seen);
+    if (Agree(cases[i], seen)) continue;
+    const std::string difference = HostDifference(cases[i], seen, runs[kDosbox].directories[i]);
     if (!difference.empty()) {
       std::printf("differential: case %zu differs as hosts do: %s\n", i, difference.c_str());
       ++explained[difference];
@@ -108,7 +108,7 @@ int Check(const Options& options) {
     }
     ++unexplained;
     std::printf("differential: case %zu differs:\n%s%s", i, Describe(cases[i]).c_str(),
-                Differences(seen).c_str());
+                Differences(cases[i], seen).c_str());
   }
   std::size_t divergences = unexplained;
   for (const auto& [difference, count] : explained) divergences += count;

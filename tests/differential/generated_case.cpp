@@ -1,5 +1,6 @@
 #include "tests/differential/generated_case.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -262,6 +263,63 @@ std::string Joined(const std::vector<std::string>& parts) {
   return path;
 }
 
+// The name with the letter case of one of its letters turned; a name
+// without a letter stays as it is.
+std::string OtherCase(Random& random, std::string name) {
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (UpperAscii(name[i]) != LowerAscii(name[i])) letters.push_back(i);
+  if (letters.empty()) return name;
+  char& c = name[letters[random.Below(letters.size())]];
+  c = c == UpperAscii(c) ? LowerAscii(c) : UpperAscii(c);
+  return name;
+}
+
+bool IsMakeBat(const CaseFile& file) { return Upper(file.path) == "MAKE.BAT"; }
+
+// A second entry that answers to a name on the makefile's path, or to an
+// old make.bat, spelled in another letter case; false when the name has no
+// letter to turn.
+bool AddCaseVariant(Random& random, Case& generated, const std::vector<std::string>& parts) {
+  std::vector<std::string> name = parts;
+  if (random.Percent(30)) {
+    const auto old = std::find_if(generated.files.begin(), generated.files.end(), IsMakeBat);
+    const auto namedMakeBat = [](const CaseFile& file) { return Upper(file.path).starts_with("MAKE.BAT"); };
+    if (old != generated.files.end()) {
+      name = {old->path};
+    } else if (std::none_of(generated.files.begin(), generated.files.end(), namedMakeBat)) {
+      name = {InSomeCase(random, "MAKE.BAT")};
+      generated.files.push_back({name.front(), OldMakeBat(random)});
+    }
+  }
+  std::vector<std::string> twin = name;
+  std::string& part = twin[random.Below(twin.size())];
+  part = OtherCase(random, part);
+  if (twin == name) return false;
+  generated.files.push_back({Joined(twin), "file=twin.c\r\n"});
+  return true;
+}
+
+// A COMSPEC that names no program: around the longest path DOS's EXEC
+// takes, or longer, up to DOS's 32 KB.
+std::string NoShell(Random& random) {
+  const std::size_t length = random.Percent(40) ? random.Between(120, 140) : random.Between(141, 32000);
+  std::string value = "C:\\NOSHELL";
+  while (value.size() < length) value += "\\X";
+  return value.substr(0, length);
+}
+
+// Entries of `bytes` in all that the environment holds besides COMSPEC.
+std::vector<std::string> MoreEnvironment(Random& random, std::size_t bytes) {
+  std::vector<std::string> entries;
+  for (std::size_t n = random.Between(1, 4); n > 0 && bytes > 0; --n) {
+    const std::size_t size = n == 1 ? bytes : random.Between(1, bytes);
+    entries.push_back("TVPAD" + std::to_string(n) + "=" + Bytes(random, size, 0x21, 0x7E));
+    bytes -= size;
+  }
+  return entries;
+}
+
 }  // namespace
 
 Case GenerateCase(std::uint64_t seed, std::size_t number) {
@@ -277,17 +335,28 @@ Case GenerateCase(std::uint64_t seed, std::size_t number) {
   const std::string directory = Joined(parts);
   const bool makefileIsMakeBat = parts.empty() && random.Percent(2);
   parts.push_back(makefileIsMakeBat ? "make.bat" : names.New(random, directory, random.Percent(85)));
-  generated.files.push_back({Joined(parts), Makefile(random), random.Percent(5), random.Percent(2)});
+  generated.files.push_back(
+      {Joined(parts), Makefile(random), random.Percent(5), random.Percent(2), random.Percent(1)});
   // Names beside it, for wildcards and near names to find.
   for (std::size_t n = random.Below(3); n > 0; --n)
     generated.files.push_back(
         {Joined({directory, names.New(random, directory, random.Percent(80))}), "x=1\r\n"});
   // An old make.bat, or a directory of that name.
   if (!makefileIsMakeBat && random.Percent(20))
-    generated.files.push_back(
-        {InSomeCase(random, "MAKE.BAT"), OldMakeBat(random), random.Percent(15), random.Percent(2)});
+    generated.files.push_back({InSomeCase(random, "MAKE.BAT"), OldMakeBat(random), random.Percent(15),
+                               random.Percent(8), random.Percent(8)});
   else if (!makefileIsMakeBat && random.Percent(3))
     generated.files.push_back({InSomeCase(random, "MAKE.BAT") + "/OLD.TXT", "old\r\n"});
+  if (random.Percent(4)) generated.caseVariants = AddCaseVariant(random, generated, parts);
+  // DOSBox honours hidden and system only on a FAT image, where it ignores
+  // read-only and a write of no bytes cuts no file: so beside hidden files
+  // a plain make.bat is empty and writable.
+  if (HasHiddenOrSystemFiles(generated))
+    for (CaseFile& file : generated.files)
+      if (IsMakeBat(file) && !file.hidden && !file.system) file = {file.path, ""};
+  if (random.Percent(4)) generated.comspec = NoShell(random);
+  if (random.Percent(5))
+    generated.environment = MoreEnvironment(random, random.Below(32001 - generated.comspec.size()));
   // The name typed: the makefile's, a name nothing has, its directory, or none.
   const std::size_t kind = random.Below(100);
   if (kind < 12) parts.back() = names.New(random, directory, random.Percent(70));
@@ -296,12 +365,19 @@ Case GenerateCase(std::uint64_t seed, std::size_t number) {
   return generated;
 }
 
+bool HasHiddenOrSystemFiles(const Case& generated) {
+  return std::any_of(generated.files.begin(), generated.files.end(),
+                     [](const CaseFile& file) { return file.hidden || file.system; });
+}
+
 std::string Describe(const Case& generated) {
   std::string text = "  typed " + Shown(generated.typed) + "\n";
   for (const CaseFile& file : generated.files) {
     text += "  " + file.path + (file.readOnly ? " (read-only)" : "") + (file.hidden ? " (hidden)" : "") +
-            ": " + Shown(file.bytes) + "\n";
+            (file.system ? " (system)" : "") + ": " + Shown(file.bytes) + "\n";
   }
+  if (!generated.comspec.empty()) text += "  COMSPEC " + Shown(generated.comspec, 40) + "\n";
+  for (const std::string& entry : generated.environment) text += "  environment " + Shown(entry, 40) + "\n";
   return text;
 }
 

@@ -14,6 +14,7 @@ struct CaseFile {
   std::string bytes;
   bool readOnly = false;
   bool hidden = false;
+  bool system = false;
 };
 
 struct Case {
@@ -24,7 +25,18 @@ struct Case {
   std::string directory;
   std::vector<CaseFile> files;  // directories are made for them
   std::string typed;            // what follows "TALVEX " on the command line
+  // Two entries whose names differ only in letter case: no DOS disk holds
+  // them, so the case runs on Linux and under Wine only.
+  bool caseVariants = false;
+  // COMSPEC when it names no program; when empty, COMSPEC names the host's
+  // recording shell.
+  std::string comspec;
+  // Entries before COMSPEC, "NAME=value", up to DOS's 32 KB in all.
+  std::vector<std::string> environment;
 };
+
+// Whether a file of the case is hidden or system.
+bool HasHiddenOrSystemFiles(const Case& generated);
 
 // The case of that number for the seed, the same however many are made.
 Case GenerateCase(std::uint64_t seed, std::size_t number);

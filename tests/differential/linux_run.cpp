@@ -12,9 +12,12 @@ HostRun RunOnLinux(const std::vector<Case>& cases) {
     const fs::path directory = root / cases[i].directory;
     LayOut(cases[i], directory);
     const std::string record = (root / "R" / std::to_string(i)).string();
+    std::vector<std::string> environment = cases[i].environment;
+    environment.push_back("COMSPEC=" +
+                          (cases[i].comspec.empty() ? TALVEX_RECORDING_SHELL : cases[i].comspec));
+    environment.push_back("REC=" + record);
     const e2e::RunResult result =
-        e2e::RunProcess({TALVEX_LINUX_BINARY, cases[i].typed},
-                        {{}, directory, {"COMSPEC=" TALVEX_RECORDING_SHELL, "REC=" + record}, {}});
+        e2e::RunProcess({TALVEX_LINUX_BINARY, cases[i].typed}, {{}, directory, environment, {}});
     Observation& seen = run.observations.emplace_back();
     seen.exitStatus = result.exitStatus;
     seen.console = result.output;

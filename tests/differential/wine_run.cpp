@@ -37,8 +37,10 @@ HostRun RunUnderWine(const std::vector<Case>& cases) {
     const fs::path directory = root / cases[i].directory;
     LayOut(cases[i], directory);
     const std::string record = OnDriveZ(root / "R" / std::to_string(i));
-    for (const std::string& field :
-         {OnDriveZ(directory), " " + cases[i].typed, record + ".OUT", record + ".ST", record})
+    std::string environment;
+    for (const std::string& entry : cases[i].environment) environment += entry + '\n';
+    for (const std::string& field : {OnDriveZ(directory), " " + cases[i].typed, record + ".OUT",
+                                     record + ".ST", record, cases[i].comspec, environment})
       lists[i * kRunners / cases.size()] += field + '\0';
     run.directories.push_back(OnDriveZ(directory));
   }

@@ -1,9 +1,10 @@
 // Runs talvex.exe once for each case of a list, all in one Wine process
 // tree: a Wine start costs far more than a case. The list is NUL-ended
-// fields: talvex.exe and the shell for COMSPEC, then for each case its
-// directory, command tail, output file, exit status file and the REC
-// prefix for the recording shell's files. The exit status file holds the
-// number, or why there is none.
+// fields: talvex.exe and the recording shell, then for each case its
+// directory, command tail, output file, exit status file, the REC prefix
+// for the recording shell's files, its COMSPEC (empty for the recording
+// shell) and the entries it adds to the environment, each ended by a LF.
+// The exit status file holds the number, or why there is none.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t kCaseFields = 5;
+constexpr std::size_t kCaseFields = 7;
 constexpr DWORD kCaseMilliseconds = 60000;
 
 std::vector<std::string> Fields(const char* path) {
@@ -28,6 +29,14 @@ std::vector<std::string> Fields(const char* path) {
   }
   fields.pop_back();  // what follows the last NUL
   return fields;
+}
+
+// "A=1\nB=2\n" as its entries.
+std::vector<std::string> Entries(const std::string& field) {
+  std::vector<std::string> entries;
+  for (std::size_t at = 0, end; (end = field.find('\n', at)) != std::string::npos; at = end + 1)
+    entries.push_back(field.substr(at, end - at));
+  return entries;
 }
 
 void Keep(const std::string& path, const std::string& text) {
@@ -77,13 +86,20 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::vector<std::string> fields = Fields(argv[1]);
   if (fields.size() < 2 || (fields.size() - 2) % kCaseFields != 0) return 2;
-  SetEnvironmentVariableA("COMSPEC", fields[1].c_str());
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   const HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                    OPEN_EXISTING, 0, nullptr);
   for (std::size_t at = 2; at < fields.size(); at += kCaseFields) {
     SetEnvironmentVariableA("REC", fields[at + 4].c_str());
+    SetEnvironmentVariableA("COMSPEC", (fields[at + 5].empty() ? fields[1] : fields[at + 5]).c_str());
+    const std::vector<std::string> entries = Entries(fields[at + 6]);
+    for (const std::string& entry : entries) {
+      const std::size_t equals = entry.find('=');
+      SetEnvironmentVariableA(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1);
+    }
     Keep(fields[at + 3], RunCase(fields[0], fields[at], fields[at + 1], fields[at + 2], input));
+    for (const std::string& entry : entries)
+      SetEnvironmentVariableA(entry.substr(0, entry.find('=')).c_str(), nullptr);
   }
   return 0;
 }

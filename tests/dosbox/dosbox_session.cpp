@@ -196,6 +196,7 @@ std::string DosboxSession::CasePath(std::size_t index, const std::string& extens
 std::string DosboxSession::Autoexec() const {
   std::string lines = "mount c " + drive_.string() + "\n";
   if (!floppy_.empty()) lines += "imgmount a " + floppy_.string() + " -t floppy\n";
+  if (fs::exists(ImageDrive())) lines += "imgmount d " + ImageDrive().string() + " -t floppy\n";
   return lines + kCaseBatchFile + "\n";
 }
 

@@ -84,6 +84,9 @@ class DosboxSession {
   void MakeFloppy(const std::vector<FloppyFile>& files, std::size_t freeBytes);
   // A file's bytes on the floppy after the session, if it is there.
   std::optional<std::string> ReadFloppy(const std::string& name) const;
+  // Where a FAT image made elsewhere goes, a floppy of up to 2.88 MB; when
+  // it is there, it is drive D:.
+  fs::path ImageDrive() const { return root_ / "d.img"; }
 
   // Adds a case; the index is for Result and Record.
   std::size_t Add(const DosCase& dosCase);
