@@ -11,7 +11,10 @@
 #include "platform/ascii.h"
 #include "platform/dos_pattern.h"
 #include "platform/host.h"
+#include "platform/win32/child_process.h"
 #include "platform/win32/key_wait.h"
+#include "platform/win32/names.h"
+#include "platform/win32/plain_file.h"
 #include "platform/win32/win32_errors.h"
 
 namespace talvex {
@@ -28,72 +31,14 @@ DosStatus LastError(HostOperation operation = HostOperation::kOther) {
   return DosStatusFromWin32(GetLastError(), operation);
 }
 
-// Refuses writing to a read-only file as Windows does, for an
-// administrator too (Wine lets root write).
-bool IsReadOnlyFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
-         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The path of what the handle has open, every link followed; empty when
-// Windows cannot tell.
-std::string FinalPath(HANDLE handle) {
-  // The size asked for counts the NUL on Windows, not under Wine.
-  std::string path(GetFinalPathNameByHandleA(handle, nullptr, 0, FILE_NAME_NORMALIZED) + 1, '\0');
-  const DWORD length =
-      GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
-  path.resize(length < path.size() ? length : 0);
-  return path;
-}
-
-// Under Wine a Unix link looks like the file it points to; its final path,
-// which Wine takes as it opens the file, tells where the file is.
-bool IsNamedByPath(HANDLE file, const std::string& path) {
-  const std::size_t split = path.find_last_of("\\/") + 1;
-  const HANDLE directory = CreateFileA(path.substr(0, split).c_str(), FILE_READ_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (directory == INVALID_HANDLE_VALUE) return false;
-  std::string named = FinalPath(directory);
-  CloseHandle(directory);
-  if (named.empty()) return false;
-  if (named.back() != '\\') named += '\\';
-  return Upper(FinalPath(file)) == Upper(named + path.substr(split));
-}
-
-// Wine shows a Unix directory, where names that differ only in case are
-// files of their own: a name alone finds one of them, a wildcard all.
-bool HasOneSpelling(const std::string& path) {
-  const std::string name = Upper(path.substr(path.find_last_of("\\/") + 1));
-  WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA((path + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  int spellings = 0;
-  do spellings += Upper(entry.cFileName) == name;
-  while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return spellings == 1;
-}
-
-// What DOS writes to or deletes is a file on a disk, never a link, pipe or
-// device, and the path is its only name: a hard link's other names may be
-// anywhere, and no DOS holds two files of one name.
-bool IsPlainFileNamed(HANDLE file, const std::string& path) {
-  BY_HANDLE_FILE_INFORMATION information;
-  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
-         !(information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
-         information.nNumberOfLinks == 1 && IsNamedByPath(file, path) && HasOneSpelling(path);
-}
-
-// Ctrl-C and Ctrl-Break never end TALVEX, as on DOS with Ctrl-Break
-// checking off: they reach the shell and what it runs, and at the key
-// prompt they are a key.
+// From the first console output on (the banner before make.bat, a
+// message, or the report and its key wait) Ctrl-C and Ctrl-Break no
+// longer end TALVEX, as on DOS with Ctrl-Break checking off: make.bat is
+// deleted and the report finished. They reach the shell and what it
+// runs, and at the key prompt they are a key.
 BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
 }  // namespace
-
-Win32Dos::Win32Dos() { SetConsoleCtrlHandler(IgnoreBreak, TRUE); }
 
 std::string Win32Dos::CommandArguments() {
   // The raw command line after the program's own name, which ends at a
@@ -138,6 +83,9 @@ DosStatus Win32Dos::CheckDrive(int drive) {
 
 DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
   if (drive < 0 || drive >= 26) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  const std::string& shown = held_.Shown();
+  if (shown.size() >= 3 && UpperAscii(shown[0]) == 'A' + drive)
+    return {DosStatus::Success(), shown.substr(3)};
   const char driveOnly[] = {static_cast<char>('A' + drive), ':', '\0'};
   char full[MAX_PATH];
   DWORD length = GetFullPathNameA(driveOnly, MAX_PATH, full, nullptr);
@@ -153,7 +101,7 @@ DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
 
 DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view pattern, std::uint8_t) {
   const std::size_t split = pattern.find_last_of("\\/:") + 1;
-  const std::string directory(pattern.substr(0, split));
+  const std::string directory = held_.Resolve(pattern.substr(0, split)).path;
   const std::string_view namePattern = pattern.substr(split);
   WIN32_FIND_DATAA entry;
   const HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
@@ -163,6 +111,9 @@ DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view patter
     // Matched on the 8.3 name: the short name, or the name itself when it is one.
     const std::string name = entry.cAlternateFileName[0] != '\0' ? entry.cAlternateFileName : entry.cFileName;
     if (!IsValidShortName(name) || !MatchesDosPattern(namePattern, name)) continue;
+    // Under Wine a Unix device or FIFO is listed as a file; DOS lists none.
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsDiskFileAt(directory + entry.cFileName))
+      continue;
     // Names that differ only in case (Wine shows a Unix directory) are
     // one DOS name, which opens and deletes the same one file.
     const std::string upper = Upper(name);
@@ -191,20 +142,40 @@ void* Win32Dos::Native(DosHandle handle) const {
   return slot < handles_.size() ? handles_[slot] : INVALID_HANDLE_VALUE;
 }
 
+bool Win32Dos::IsTheEntry(void* file, const WindowsPath& resolved) const {
+  const std::optional<FileIdentity> directory =
+      resolved.inHeldDirectory ? held_.Identity() : IdentityAt(DirectoryOf(resolved.path));
+  return directory && IsEntryOf(file, *directory, LastPart(resolved.path));
+}
+
+DosStatus Win32Dos::Refusal(void* file, const WindowsPath& resolved, OpenAccess access) const {
+  const bool writing = access == OpenAccess::kWriteOnly;
+  if (!writing && !IsDiskFile(file)) return DosStatus::Failure(dos_error::kFileNotFound);
+  if (!OneEntryAnswersEach(resolved.path, resolved.typedFrom) ||
+      (writing && (!IsPlainFile(file) || !IsTheEntry(file, resolved))))
+    return DosStatus::Failure(dos_error::kAccessDenied);
+  return DosStatus::Success();
+}
+
 DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess access) {
-  // Shared as DOS compatibility mode shares: readers alongside, one writer.
   const bool reading = access == OpenAccess::kReadOnly;
-  if (!reading && IsReadOnlyFile(std::string(path)))
+  const WindowsPath resolved = held_.Resolve(path);
+  // make.bat in a directory whose shown name leads elsewhere is not the
+  // one the shell would run.
+  if (!reading && (IsReadOnlyFile(resolved.path) || (resolved.inHeldDirectory && !held_.HasDosForm())))
     return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  // Shared as DOS compatibility mode shares: readers alongside, one writer.
   const HANDLE file =
-      CreateFileA(std::string(path).c_str(), reading ? GENERIC_READ : GENERIC_WRITE,
+      CreateFileA(resolved.path.c_str(), reading ? GENERIC_READ : GENERIC_WRITE,
                   reading ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | (reading ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError());
-  if (!reading && !IsPlainFileNamed(file, std::string(path))) {
+  const DosStatus refused = Refusal(file, resolved, access);
+  if (!refused.Ok()) {
     CloseHandle(file);
-    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+    return Failed<DosHandle>(refused);
   }
+  if (!reading) written_ = IdentityOf(file);
   return Adopt(file);
 }
 
@@ -220,8 +191,9 @@ DosResult<DosHandle> Win32Dos::NativeCreate(std::string_view path) {
   }
   if (existing.status.error != dos_error::kFileNotFound) return existing;
   // A new file only: a link left in its place is not followed.
-  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file =
+      CreateFileA(WithNameInLowerCase(held_.Resolve(path).path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError(HostOperation::kCreate));
   return Adopt(file);
 }
@@ -265,19 +237,23 @@ DosStatus Win32Dos::Close(DosHandle handle) {
 }
 
 DosStatus Win32Dos::NativeRemove(std::string_view path) {
-  const std::string name(path);
-  if (IsReadOnlyFile(name)) return DosStatus::Failure(dos_error::kAccessDenied);
+  const WindowsPath resolved = held_.Resolve(path);
+  if (IsReadOnlyFile(resolved.path)) return DosStatus::Failure(dos_error::kAccessDenied);
   // Deleted through the handle that was checked: Wine deletes what a name
   // leads to, the target of a link put there meanwhile too, but the name
   // of a handle only while it still leads to that handle's file.
-  const HANDLE file = CreateFileA(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+  const HANDLE file = CreateFileA(resolved.path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastError();
   FILE_DISPOSITION_INFO deleted{TRUE};
   DosStatus status = DosStatus::Failure(dos_error::kAccessDenied);
-  if (IsPlainFileNamed(file, name))
-    status = SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted)
+  // Only the file written, and only where it was written, is deleted:
+  // another file or place there now is not found.
+  if (IsPlainFile(file) && OneEntryAnswersEach(resolved.path, resolved.typedFrom))
+    status = !IsTheEntry(file, resolved) || IdentityOf(file) != written_
+                 ? DosStatus::Failure(dos_error::kFileNotFound)
+             : SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted)
                  ? DosStatus::Success()
                  : LastError();
   CloseHandle(file);
@@ -292,6 +268,7 @@ bool Win32Dos::IsConsole(StandardHandle handle) {
 }
 
 void Win32Dos::WriteConsole(std::string_view bytes) {
+  SetConsoleCtrlHandler(IgnoreBreak, TRUE);
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   while (!bytes.empty()) {
     DWORD count = 0;
@@ -304,24 +281,7 @@ void Win32Dos::WriteConsole(std::string_view bytes) {
 void Win32Dos::WaitForKey() { WaitForKeyOnConsole(); }
 
 DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTail) {
-  const std::string application(program);
-  std::string commandLine = "\"" + application + "\" " + std::string(commandTail);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process);
-  const DosStatus status = started ? DosStatus::Success() : LastError();
-  if (started) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  return status;
+  return RunProgram(std::string(program), std::string(commandTail));
 }
 
 void Win32Dos::EndProcess(int exitStatus) { std::exit(exitStatus); }

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/win32/file_identity.h"
+#include "platform/win32/held_directory.h"
 
 namespace talvex {
 
 class Win32Dos : public ListingDos {
  public:
-  Win32Dos();
-
   std::optional<std::string> EnvironmentValue(std::string_view name) override;
   int CurrentDrive() override;
   DosStatus CheckDrive(int drive) override;
@@ -37,6 +37,16 @@ class Win32Dos : public ListingDos {
  private:
   DosResult<DosHandle> Adopt(void* handle);
   void* Native(DosHandle handle) const;
+  // Whether the opened file is the entry the path names, in the directory
+  // it names (the held one, for a name in it).
+  bool IsTheEntry(void* file, const WindowsPath& resolved) const;
+  // Why an opened file is not DOS's to use, or success: a device or pipe
+  // is no file; a name that two entries answer to names neither; what is
+  // written is a plain file, the entry the path names.
+  DosStatus Refusal(void* file, const WindowsPath& resolved, OpenAccess access) const;
+
+  HeldDirectory held_;
+  std::optional<FileIdentity> written_;  // make.bat as last opened for writing
 
   std::vector<void*> handles_;  // DOS handle 5 is the first entry
 };

@@ -81,9 +81,6 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
 // Only an ordinary file is a makefile: a device, FIFO or socket does not
 // exist, whatever it is named by, and nothing waits on it.
 TEST_F(StartUpTest, DevicesFifosAndSocketsAreNoMakefiles) {
-#if defined(TALVEX_LAUNCHER)
-  GTEST_SKIP() << "Wine 8 shows a device or FIFO as a file, and talvex.exe reads /dev/zero without end";
-#endif
   ASSERT_EQ(mkfifo((dir / "fifo.mak").c_str(), 0666), 0);
   fs::create_symlink("/dev/zero", dir / "zero.mak");
   fs::create_symlink(dir / "fifo.mak", dir / "tofifo.mak");
@@ -92,6 +89,7 @@ TEST_F(StartUpTest, DevicesFifosAndSocketsAreNoMakefiles) {
       {{"/dev/full"}, "\"/DEV/FULL\" does not exist", 0},
       {{"/dev/null"}, "\"/DEV/NULL\" does not exist", 0},
       {{"\\dev\\tty"}, "\"\\DEV\\TTY\" does not exist", 0},
+      {{"\\dev\\stdin"}, "\"\\DEV\\STDIN\" does not exist", 0},
       {{"fifo.mak"}, "\"FIFO.MAK\" does not exist", 0},
       {{"zero.mak"}, "\"ZERO.MAK\" does not exist", 0},
       {{"tofifo.mak"}, "\"TOFIFO.MAK\" does not exist", 0},

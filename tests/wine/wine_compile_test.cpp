@@ -1,6 +1,7 @@
 // talvex.exe under Wine: Wine's own cmd runs make.bat, and a stand-in
 // RC.BAT records the arguments it receives.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <chrono>
@@ -115,29 +116,54 @@ TEST_F(WineCompileTest, MakeBatThatIsNoPlainFileIsRefused) {
   EXPECT_EQ(outside.Read("victim.txt"), "victim");
 }
 
+// A hidden or system make.bat is not TALVEX's: DOS's search, as the delete
+// step's, would not see it again.
+TEST_F(WineCompileTest, HiddenOrSystemMakeBatIsLeftAlone) {
+  dir.Write("RC.BAT", kRecordingCompiler);
+  for (const std::string attribute : {"0x2", "0x4", "0x6"}) {
+    dir.Write("make.bat", "old\r\n");
+    ASSERT_EQ(setxattr((dir / "make.bat").c_str(), "user.DOSATTRIB", attribute.data(), attribute.size(), 0),
+              0);
+    const RunResult result = Run("file=a.c\r\n");
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << attribute;
+    EXPECT_EQ(result.exitStatus, 255) << attribute;
+    EXPECT_EQ(dir.Read("make.bat"), "old\r\n") << attribute;
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC.BAT", "make.bat"})) << attribute;
+  }
+}
+
 // What a compiler or a neighbour puts in make.bat's place while the shell
 // runs is not deleted: not a link's target, not a file with other names,
-// not one of two spellings.
+// not one of two spellings. A link leads to another file, which is not
+// found; the others are no plain make.bat.
 TEST_F(WineCompileTest, MakeBatReplacedWhileTheShellRunsIsNotDeleted) {
   TempDir outside;
-  const fs::path written = dir / "MAKE.BAT", victim = outside / "victim.txt";
+  const fs::path written = dir / "make.bat", victim = outside / "victim.txt";
   std::error_code ignored;  // a throw in the neighbour's thread would leave Wine's processes behind
-  const std::pair<std::string_view, std::function<void()>> cases[] = {
+  struct Case {
+    std::string_view kind;
+    std::function<void()> replace;
+    std::string_view report;
+  };
+  const Case cases[] = {
       {"link",
        [&] {
          fs::remove(written, ignored);
          fs::create_symlink(victim, written, ignored);
-       }},
+       },
+       "File not found"},
       {"hard link",
        [&] {
          fs::remove(victim, ignored);
          fs::create_hard_link(written, victim, ignored);
-       }},
-      {"second spelling", [&] { fs::copy_file(written, dir / "make.bat", ignored); }},
+       },
+       "Path/File access error"},
+      {"second spelling", [&] { fs::copy_file(written, dir / "MAKE.BAT", ignored); },
+       "Path/File access error"},
   };
   // The compiler waits until make.bat has been replaced.
   dir.Write("RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
-  for (const auto& [kind, replace] : cases) {
+  for (const auto& [kind, replace, report] : cases) {
     outside.Write("victim.txt", "victim");
     std::string victimAfterwards;
     std::thread neighbour([&] {
@@ -149,7 +175,7 @@ TEST_F(WineCompileTest, MakeBatReplacedWhileTheShellRunsIsNotDeleted) {
     });
     const RunResult result = Run("file=a.c\r\n");
     neighbour.join();
-    EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report("Path/File access error")))
+    EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report(std::string(report))))
         << kind << ": " << result.output;
     EXPECT_EQ(result.exitStatus, 255) << kind;
     EXPECT_TRUE(fs::exists(fs::symlink_status(written))) << kind;
@@ -192,7 +218,7 @@ TEST_F(WineCompileTest, MakeBatHeldByAnotherProcessWhenDeletedIsPermissionDenied
   EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report("Permission denied"))) << result.output;
   EXPECT_EQ(result.exitStatus, 255);
   const std::string here = dir.DosPath();
-  EXPECT_EQ(dir.Read("MAKE.BAT"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
+  EXPECT_EQ(dir.Read("make.bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
 }
 
 TEST_F(WineCompileTest, ProgramPathWithAQuotedBlankGivesTheTailAfterIt) {
@@ -239,7 +265,8 @@ TEST_F(WineCompileTest, ComspecNamingNoFileLeavesMakeBat) {
   const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = dir.path()});
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call"));
   EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"GO.BAT", "MAKE.BAT", "PROJ.MAK"}));
+  // Created as the shell is told to run it.
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"GO.BAT", "PROJ.MAK", "make.bat"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // talvex.exe's key prompt under Wine, on a real pseudo-terminal in the
 // mode a terminal starts in, where Ctrl-C is a signal to Wine.
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,30 @@ TEST_F(WineKeyPromptTest, CtrlCIsJustAKey) {
   std::this_thread::sleep_for(400ms);
   terminal.Type("\x03");
   ExpectEndedByTheKey(terminal);
+}
+
+// Whether any process has the file open.
+bool IsOpen(const fs::path& file) {
+  std::error_code ignored;
+  for (const fs::directory_entry& process : fs::directory_iterator("/proc", ignored))
+    for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", ignored))
+      if (fs::read_symlink(fd.path(), ignored) == file) return true;
+  return false;
+}
+
+// Until its first output Ctrl-C ends talvex.exe, as it ends any program:
+// here while it reads a makefile that takes minutes. The status is Wine's.
+TEST_F(WineKeyPromptTest, CtrlCBeforeTheFirstOutputEndsTheRun) {
+  std::ofstream(dir / "BIG.MAK").close();
+  fs::resize_file(dir / "BIG.MAK", std::uintmax_t{200} << 30);  // a hole: no line ends
+  Terminal terminal("trap : INT; wine \"$TALVEX\" big.mak; echo \"status=$?\"", dir.path(),
+                    Terminal::Mode::kAsATerminalStarts);
+  for (int tries = 0; tries < 300 && !IsOpen(dir / "BIG.MAK"); ++tries) std::this_thread::sleep_for(100ms);
+  terminal.Type("\x03");
+  ASSERT_TRUE(terminal.WaitFor("status=", 20s)) << terminal.output();
+  terminal.Finish();
+  // The terminal's echo of the key, and nothing from talvex.exe.
+  EXPECT_EQ(terminal.output().substr(0, terminal.output().find("status=")), "^C");
 }
 
 TEST_F(WineKeyPromptTest, CtrlCFromTheReportOnIsNoEnd) {

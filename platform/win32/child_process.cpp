@@ -1,0 +1,27 @@
+#include "platform/win32/child_process.h"
+
+#include <windows.h>
+
+#include "platform/win32/win32_errors.h"
+
+namespace talvex {
+
+DosStatus RunProgram(const std::string& program, const std::string& commandTail) {
+  std::string commandLine = "\"" + program + "\" " + commandTail;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return DosStatusFromWin32(GetLastError());
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return DosStatus::Success();
+}
+
+}  // namespace talvex

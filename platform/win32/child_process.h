@@ -1,0 +1,14 @@
+// The shell as a Windows process.
+#pragma once
+
+#include <string>
+
+#include "platform/dos.h"
+
+namespace talvex {
+
+// Starts the program with the tail after its quoted name, on TALVEX's own
+// standard handles, and waits for it to end.
+DosStatus RunProgram(const std::string& program, const std::string& commandTail);
+
+}  // namespace talvex

@@ -1,0 +1,43 @@
+#include "platform/win32/file_identity.h"
+
+#include <windows.h>
+
+#include "platform/win32/names.h"
+
+namespace talvex {
+
+std::optional<FileIdentity> IdentityOf(void* handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
+  return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                      information.nFileIndexLow};
+}
+
+std::optional<FileIdentity> IdentityAt(const std::string& path) {
+  const HANDLE handle =
+      CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::optional<FileIdentity> identity = IdentityOf(handle);
+  CloseHandle(handle);
+  return identity;
+}
+
+bool IsEntryOf(void* file, const FileIdentity& directory, std::string_view name) {
+  const std::string path = FinalPath(file);
+  const std::size_t split = path.find_last_of('\\') + 1;
+  return split > 0 && IdentityAt(path.substr(0, split)) == directory &&
+         SameName(std::string_view(path).substr(split), name);
+}
+
+std::string FinalPath(void* handle) {
+  // The size asked for counts the NUL on Windows, not under Wine.
+  std::string path(GetFinalPathNameByHandleA(handle, nullptr, 0, FILE_NAME_NORMALIZED) + 1, '\0');
+  const DWORD length =
+      GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+  path.resize(length < path.size() ? length : 0);
+  if (path.starts_with("\\\\?\\") && path.size() >= 6 && path[5] == ':') path.erase(0, 4);
+  return path;
+}
+
+}  // namespace talvex

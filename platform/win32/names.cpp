@@ -1,0 +1,66 @@
+#include "platform/win32/names.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/ascii.h"
+
+namespace talvex {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+int EntriesAnswering(const std::string& directory, std::string_view name) {
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int answering = 0;
+  do answering += SameName(entry.cFileName, name) || SameName(entry.cAlternateFileName, name);
+  while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return answering;
+}
+
+}  // namespace
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
+std::string_view LastPart(std::string_view path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+std::string DirectoryOf(std::string_view path) {
+  return std::string(path.substr(0, path.find_last_of("\\/") + 1));
+}
+
+std::string WithNameInLowerCase(std::string path) {
+  const std::size_t name = path.find_last_of("\\/") + 1;
+  std::transform(path.begin() + static_cast<std::ptrdiff_t>(name), path.end(),
+                 path.begin() + static_cast<std::ptrdiff_t>(name), LowerAscii);
+  return path;
+}
+
+std::vector<std::string_view> PathParts(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t at = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  while (at < path.size()) {
+    const std::size_t end = std::find_if(path.begin() + at, path.end(), IsSeparator) - path.begin();
+    if (end > at) parts.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
+
+bool OneEntryAnswersEach(const std::string& path, std::size_t from) {
+  for (std::size_t at = from; at < path.size();) {
+    const std::size_t end = std::find_if(path.begin() + at, path.end(), IsSeparator) - path.begin();
+    if (end > at && EntriesAnswering(path.substr(0, at), std::string_view(path).substr(at, end - at)) > 1)
+      return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace talvex

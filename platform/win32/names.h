@@ -1,0 +1,31 @@
+// Names as Windows and Wine look them up: without regard to case, and
+// under Wine by a short name that is a hash of the long one, so that more
+// than one entry may answer to a name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvex {
+
+bool SameName(std::string_view a, std::string_view b);
+
+// The last part of a path, and what comes before it, its separator too.
+std::string_view LastPart(std::string_view path);
+std::string DirectoryOf(std::string_view path);
+
+// A name DOS makes shows in lower case, as short FAT names do: make.bat is
+// then spelled as the shell is told to run it.
+std::string WithNameInLowerCase(std::string path);
+
+// The parts of a path after its drive ("X:"), without empty ones.
+std::vector<std::string_view> PathParts(std::string_view path);
+
+// Whether each part of the path from offset `from` on is answered by at
+// most one entry of the directory before it, by its name in any case or
+// by its short name: a lookup takes the first that answers, which need
+// not be the one meant.
+bool OneEntryAnswersEach(const std::string& path, std::size_t from);
+
+}  // namespace talvex

@@ -1,0 +1,33 @@
+#include "platform/win32/plain_file.h"
+
+#include <windows.h>
+
+namespace talvex {
+
+bool IsReadOnlyFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsDiskFile(void* handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
+
+bool IsDiskFileAt(const std::string& path) {
+  const HANDLE file =
+      CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool disk = IsDiskFile(file);
+  CloseHandle(file);
+  return disk;
+}
+
+bool IsPlainFile(void* handle) {
+  constexpr DWORD kNotPlain =
+      FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  BY_HANDLE_FILE_INFORMATION information;
+  return IsDiskFile(handle) && GetFileInformationByHandle(handle, &information) &&
+         !(information.dwFileAttributes & kNotPlain) && information.nNumberOfLinks == 1;
+}
+
+}  // namespace talvex
