@@ -3,6 +3,10 @@
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_CXX_COMPILER g++)
+# The start-up code and the interrupt handlers: .S files, preprocessed and
+# assembled by the same g++; they say .code16 themselves.
+set(CMAKE_ASM_COMPILER g++)
+set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # -march=i386: plain -m16 keeps the host's SSE2 and CMOV, which a 386 lacks.

@@ -1,52 +1,76 @@
 #include "platform/msdos/interrupt_handlers.h"
 
-extern "C" {
-volatile std::uint8_t talvex_critical_raised;
-volatile std::uint8_t talvex_critical_ah;
-volatile std::uint16_t talvex_critical_di;
+#include <cstddef>
+#include <iterator>
+
+#include "platform/msdos/msdos_calls.h"
+
+namespace talvex {
+namespace {
+
+using msdos_calls::CallDos;
+using msdos_calls::FarPointer;
+using msdos_calls::Function;
+using msdos_calls::Registers;
+namespace dos_function = msdos_calls::dos_function;
+
+// The vectors TALVEX takes over while it runs, and its handlers.
+struct OwnHandler {
+  std::uint8_t vector;
+  void (*handler)();
+};
+constexpr OwnHandler kOwnHandlers[] = {
+    {0x00, talvex_fault_handler},           // divide error
+    {0x04, talvex_fault_handler},           // overflow
+    {0x23, talvex_ctrl_break_handler},      // Ctrl-Break
+    {0x24, talvex_critical_error_handler},  // critical error
+};
+
+void SetBreakChecking(std::uint8_t on) {
+  Registers r = Function(dos_function::kBreakChecking, 1);
+  r.dx = on;
+  CallDos(r);
 }
 
-// Entered from DOS or the processor with any DS, in plain 16-bit code.
-// The critical-error handler answers "fail" (3), so the function that met
-// the fault returns with carry set and the host reports the code. Where
-// DOS does not allow "fail" (AH bit 3 clear, and always before 3.0) it
-// answers "ignore" (0), never "abort", which would end the run without
-// its report; the host reports the recorded fault all the same.
-asm(R"(
-  .pushsection .text.talvex_interrupt_handlers,"ax",@progbits
-  .code16
-  .globl talvex_critical_error_handler
-talvex_critical_error_handler:
-  pushw %ds
-  pushw %ax
-  movw %cs:talvex_data_segment, %ax
-  movw %ax, %ds
-  popw %ax
-  movb %ah, talvex_critical_ah
-  movw %di, talvex_critical_di
-  movb $1, talvex_critical_raised
-  popw %ds
-  movb $3, %al
-  testb $0x08, %ah
-  jnz 1f
-  xorb %al, %al
-1:
-  iretw
+// What the system had, once noted.
+struct SystemHandlers {
+  bool noted = false;
+  std::uint8_t breakChecking = 0;
+  FarPointer vectors[std::size(kOwnHandlers)];
+};
+SystemHandlers systemHandlers;
 
-  .globl talvex_ctrl_break_handler
-talvex_ctrl_break_handler:
-  iretw
+}  // namespace
 
-  .globl talvex_fault_handler
-talvex_fault_handler:
-  movw %cs:talvex_data_segment, %ax
-  cli
-  movw %ax, %ss
-  movw %ax, %ds
-  movw %ax, %es
-  movzwl %sp, %esp
-  sti
-  calll talvex_end_abnormally
-  .code16gcc
-  .popsection
-)");
+void TakeOverHandlers() {
+  Registers breakChecking = Function(dos_function::kBreakChecking);
+  CallDos(breakChecking);
+  systemHandlers.breakChecking = static_cast<std::uint8_t>(breakChecking.dx & 0xFF);
+  for (std::size_t i = 0; i < std::size(kOwnHandlers); ++i)
+    systemHandlers.vectors[i] = msdos_calls::GetVector(kOwnHandlers[i].vector);
+  systemHandlers.noted = true;
+  InstallOwnHandlers();
+}
+
+void InstallOwnHandlers() {
+  SetBreakChecking(0);
+  const std::uint16_t code = msdos_calls::CodeSegment();
+  for (const OwnHandler& own : kOwnHandlers)
+    msdos_calls::SetVector(own.vector,
+                           {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(own.handler)), code});
+}
+
+void RestoreSystemHandlers() {
+  SetBreakChecking(systemHandlers.breakChecking);
+  for (std::size_t i = 0; i < std::size(kOwnHandlers); ++i)
+    msdos_calls::SetVector(kOwnHandlers[i].vector, systemHandlers.vectors[i]);
+}
+
+}  // namespace talvex
+
+extern "C" void talvex_end_abnormally() {
+  using namespace talvex;
+  if (systemHandlers.noted) RestoreSystemHandlers();  // else nothing was changed yet
+  asm volatile("int $0x21" : : "a"(std::uint16_t{dos_function::kTerminate << 8 | 255}));
+  __builtin_unreachable();
+}

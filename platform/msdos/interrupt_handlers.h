@@ -1,5 +1,6 @@
 // TALVEX's own handlers for the critical error (24h), Ctrl-Break (23h),
-// divide error (0) and overflow (4), and what the critical one saw.
+// divide error (0) and overflow (4), in interrupt_handlers.S, and what DOS
+// had in their place.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,17 @@ void talvex_fault_handler();
 // a library error), putting back first what start-up changed.
 [[noreturn]] void talvex_end_abnormally();
 }
+
+namespace talvex {
+
+// Ctrl-Break checking and the vectors 0, 4, 23h and 24h: TALVEX's own while
+// it runs, the system's while the shell runs and after the end.
+
+// Notes the system's, then puts in TALVEX's own.
+void TakeOverHandlers();
+// TALVEX's own again: checking off and its handlers in.
+void InstallOwnHandlers();
+// The system's, as noted.
+void RestoreSystemHandlers();
+
+}  // namespace talvex

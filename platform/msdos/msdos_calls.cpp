@@ -1,15 +1,5 @@
 #include "platform/msdos/msdos_calls.h"
 
-// The code-segment words: the data segment for handlers entered with any
-// DS, and the stack pointer across EXEC.
-asm(R"(
-  .pushsection .text.talvex_code_words,"ax",@progbits
-  .globl talvex_data_segment
-talvex_data_segment: .word 0
-talvex_exec_stack: .long 0
-  .popsection
-)");
-
 namespace talvex::msdos_calls {
 namespace {
 
@@ -104,6 +94,8 @@ bool ResizeBlock(std::uint16_t segment, std::uint16_t& paragraphs) {
   return !failed;
 }
 
+// The stack pointer is kept, and the data segment found, in words of the
+// code segment (code_words.S).
 std::uint16_t LoadAndExecute(const char* program, const void* parameterBlock) {
   asm volatile(
       "pushal\n\t"

@@ -10,7 +10,6 @@ namespace talvex::msdos_calls {
 namespace dos_function {
 constexpr std::uint8_t kDirectConsoleIo = 0x06;
 constexpr std::uint8_t kDirectInputWithoutEcho = 0x07;
-constexpr std::uint8_t kPrintString = 0x09;
 constexpr std::uint8_t kFlushBufferAndInput = 0x0C;
 constexpr std::uint8_t kGetCurrentDrive = 0x19;
 constexpr std::uint8_t kSetDiskTransferArea = 0x1A;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "platform/host.h"
+#include "platform/msdos/errors.h"
 #include "platform/msdos/execute_program.h"
 #include "platform/msdos/interrupt_handlers.h"
+#include "platform/msdos/key_wait.h"
 
 extern "C" std::uint16_t talvex_psp_segment;  // noted by the start-up code
 
@@ -14,24 +15,10 @@ namespace talvex {
 namespace {
 
 using msdos_calls::CallDos;
-using msdos_calls::FarPointer;
 using msdos_calls::Function;
 using msdos_calls::Offset;
 using msdos_calls::Registers;
 namespace dos_function = msdos_calls::dos_function;
-
-// The vectors TALVEX takes over while it runs, and its handlers.
-struct OwnHandler {
-  std::uint8_t vector;
-  void (*handler)();
-};
-constexpr OwnHandler kOwnHandlers[] = {
-    {0x00, talvex_fault_handler},           // divide error
-    {0x04, talvex_fault_handler},           // overflow
-    {0x23, talvex_ctrl_break_handler},      // Ctrl-Break
-    {0x24, talvex_critical_error_handler},  // critical error
-};
-static_assert(std::size(kOwnHandlers) == MsdosDos::kOwnHandlerCount);
 
 constexpr std::uint16_t kTailOffset = 0x80;
 constexpr std::uint16_t kEnvironmentOffset = 0x2C;
@@ -48,12 +35,6 @@ constexpr std::size_t kDirectoryBufferSize = 128;
 // DOS reads and writes at most this much at a time.
 constexpr std::size_t kMaxTransfer = 0xFFF0;
 constexpr char kRead = '\xFF';  // DL = FFh asks 06h for input
-// A file opened in compatibility mode meets another program's sharing or
-// lock through the critical-error handler; they are no hardware faults.
-constexpr int kCriticalSharingViolation = 0x0D;
-constexpr int kCriticalLockViolation = 0x0E;
-// 150 ms: three ticks of the BIOS clock at 0040:006C.
-constexpr int kPauseTicks = 3;
 
 // A path as DOS takes it, ASCIIZ in the data segment. On the stack: the
 // run after the shell asks for no memory. False for a path too long.
@@ -74,8 +55,6 @@ std::size_t EnvironmentEnd(std::uint16_t segment) {
                                : kMaxEnvironmentSize;
   return std::min(size, kSegmentSize);
 }
-
-void ResetCriticalRecord() { talvex_critical_raised = 0; }
 
 // Disk transfer area of find first/next, as DOS lays it out.
 struct [[gnu::packed]] FindData {
@@ -103,70 +82,22 @@ DosResult<FoundEntry> Found(const DosStatus& status, const FindState& state) {
   return {status, {found.name, found.attribute}};
 }
 
-void SetOwnVectors() {
-  const std::uint16_t code = msdos_calls::CodeSegment();
-  for (const OwnHandler& own : kOwnHandlers)
-    msdos_calls::SetVector(own.vector,
-                           {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(own.handler)), code});
+std::uint8_t DosMajorVersion() {
+  Registers version = Function(dos_function::kGetVersion);
+  CallDos(version);
+  return static_cast<std::uint8_t>(version.ax & 0xFF);
 }
-
-void SetBreakChecking(std::uint8_t on) {
-  Registers r = Function(dos_function::kBreakChecking, 1);
-  r.dx = on;
-  CallDos(r);
-}
-
-// For the fault handler, which may be entered anywhere in the program.
-MsdosDos* running = nullptr;
 
 }  // namespace
 
-MsdosDos::MsdosDos(std::uint16_t pspSegment) : psp_(pspSegment) {
-  Registers version = Function(dos_function::kGetVersion);
-  CallDos(version);
-  dosMajorVersion_ = static_cast<std::uint8_t>(version.ax & 0xFF);
-  Registers breakChecking = Function(dos_function::kBreakChecking);
-  CallDos(breakChecking);
-  savedBreakChecking_ = static_cast<std::uint8_t>(breakChecking.dx & 0xFF);
-  for (int i = 0; i < kOwnHandlerCount; ++i)
-    savedVectors_[i] = msdos_calls::GetVector(kOwnHandlers[i].vector);
-  running = this;
-  InstallOwnState();
-}
-
-void MsdosDos::InstallOwnState() {
-  SetBreakChecking(0);
-  SetOwnVectors();
-}
-
-void MsdosDos::RestoreSystemState() {
-  SetBreakChecking(savedBreakChecking_);
-  for (int i = 0; i < kOwnHandlerCount; ++i) msdos_calls::SetVector(kOwnHandlers[i].vector, savedVectors_[i]);
-}
-
-DosStatus MsdosDos::StatusOf(const Registers& r) const {
-  // A fault that the handler saw, whether DOS then failed the call or, where
-  // it may not, ignored it.
-  if (talvex_critical_raised != 0) {
-    const int code = talvex_critical_di & 0xFF;
-    if (code == kCriticalSharingViolation)
-      return DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation);
-    if (code == kCriticalLockViolation)
-      return DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation);
-    return DosStatus::Critical(code, (talvex_critical_ah & 0x80) == 0);
-  }
-  if (!r.carry) return DosStatus::Success();
-  const int error = r.ax;
-  if (dosMajorVersion_ < 3) return DosStatus::Failure(error);
-  Registers extended = Function(dos_function::kGetExtendedError);
-  CallDos(extended);
-  return DosStatus::Failure(error, extended.ax);
+MsdosDos::MsdosDos(std::uint16_t pspSegment) : psp_(pspSegment), dosMajorVersion_(DosMajorVersion()) {
+  TakeOverHandlers();
 }
 
 DosStatus MsdosDos::Call(Registers& r) const {
-  ResetCriticalRecord();
+  ClearCriticalRecord();
   CallDos(r);
-  return StatusOf(r);
+  return DosStatusOf(r, dosMajorVersion_);
 }
 
 DosStatus MsdosDos::CallWithPath(Registers& r, std::string_view path) const {
@@ -223,11 +154,11 @@ DosStatus MsdosDos::CheckDrive(int drive) {
   if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
   Registers r = Function(dos_function::kGetDiskFreeSpace);
   r.dx = static_cast<std::uint16_t>(drive + 1);
-  ResetCriticalRecord();
+  ClearCriticalRecord();
   CallDos(r);
   r.carry = r.ax == 0xFFFF;
   r.ax = dos_error::kInvalidDrive;
-  return StatusOf(r);
+  return DosStatusOf(r, dosMajorVersion_);
 }
 
 DosResult<std::string> MsdosDos::CurrentDirectory(int drive) {
@@ -343,34 +274,20 @@ void MsdosDos::WriteConsole(std::string_view bytes) {
   }
 }
 
-void MsdosDos::WaitForKey() {
-  constexpr std::uint16_t kBiosData = 0x40;
-  constexpr std::uint16_t kTimerTicks = 0x6C;
-  std::uint16_t last = msdos_calls::PeekWord(kBiosData, kTimerTicks);
-  for (int ticks = 0; ticks < kPauseTicks;) {
-    const std::uint16_t now = msdos_calls::PeekWord(kBiosData, kTimerTicks);
-    if (now != last) ++ticks;
-    last = now;
-  }
-  Registers flushAndRead =
-      Function(dos_function::kFlushBufferAndInput, dos_function::kDirectInputWithoutEcho);
-  CallDos(flushAndRead);
-  Registers flush = Function(dos_function::kFlushBufferAndInput);
-  CallDos(flush);
-}
+void MsdosDos::WaitForKey() { WaitForKeyOnConsole(); }
 
 DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTail) {
   AsciizPath name;
   if (!ToAsciiz(program, name)) return DosStatus::Failure(dos_error::kPathNotFound);
-  RestoreSystemState();
+  RestoreSystemHandlers();
   const std::uint16_t error = msdos_exec::ExecuteProgram(psp_, name, commandTail);
-  InstallOwnState();
+  InstallOwnHandlers();
   if (error != 0) return DosStatus::Failure(error);
   return DosStatus::Success();
 }
 
 void MsdosDos::EndProcess(int exitStatus) {
-  RestoreSystemState();
+  RestoreSystemHandlers();
   Registers r = Function(dos_function::kTerminate, static_cast<std::uint8_t>(exitStatus));
   CallDos(r);
 }
@@ -382,9 +299,3 @@ Dos& HostDos(int, char**) {
 }
 
 }  // namespace talvex
-
-extern "C" void talvex_end_abnormally() {
-  if (talvex::running != nullptr) talvex::running->Terminate(255);
-  asm volatile("int $0x21" : : "a"(0x4CFF));  // nothing was changed yet
-  __builtin_unreachable();
-}

@@ -35,9 +35,6 @@ class MsdosDos : public Dos {
   // data segment is for the strings.
   std::size_t ReadBufferSize() override { return 33792; }
 
-  // The vectors 0, 4, 23h and 24h.
-  static constexpr int kOwnHandlerCount = 4;
-
  protected:
   std::string CommandArguments() override;
   DosResult<FoundEntry> FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
@@ -49,20 +46,13 @@ class MsdosDos : public Dos {
   void EndProcess(int exitStatus) override;
 
  private:
-  // Carry clear: success; else the error, or the fault that the
-  // critical-error handler saw.
-  DosStatus StatusOf(const msdos_calls::Registers& registers) const;
   // The call with the critical-error record cleared before it.
   DosStatus Call(msdos_calls::Registers& registers) const;
   // The call with DS:DX at the path; error 3 for a path DOS cannot take.
   DosStatus CallWithPath(msdos_calls::Registers& registers, std::string_view path) const;
-  void InstallOwnState();
-  void RestoreSystemState();
 
   std::uint16_t psp_;
   std::uint8_t dosMajorVersion_;
-  std::uint8_t savedBreakChecking_ = 0;
-  msdos_calls::FarPointer savedVectors_[kOwnHandlerCount];
 };
 
 }  // namespace talvex

@@ -26,7 +26,7 @@ if [ "${#messages[@]}" = 0 ]; then
 fi
 lines+=("${messages[@]}")
 # TALVEX.EXE's start-up notices, each ended by CR LF and DOS's "$".
-notices_source=$(dirname "$0")/../../platform/msdos/start_up.cpp
+notices_source=$(dirname "$0")/../../platform/msdos/entry.S
 mapfile -t notices < <(sed -n 's/.*"\([^"]*\)\\r\\n\$".*/\1/p' "$notices_source")
 if [ "${#notices[@]}" = 0 ]; then
   echo "no start-up notices read from $notices_source" >&2

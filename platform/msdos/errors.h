@@ -1,0 +1,20 @@
+// What a DOS call's registers and the critical-error handler's record say,
+// as the seam's DosStatus.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dos.h"
+#include "platform/msdos/msdos_calls.h"
+
+namespace talvex {
+
+// Clears the critical-error handler's record: before each call whose
+// faults count.
+void ClearCriticalRecord();
+
+// Carry clear: success; else the error (from 3.0 on with the extended
+// error), or the fault that the critical-error handler saw.
+DosStatus DosStatusOf(const msdos_calls::Registers& registers, std::uint8_t dosMajorVersion);
+
+}  // namespace talvex
