@@ -12,6 +12,7 @@ namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 int EntriesAnswering(const std::string& directory, std::string_view name) {
+  if (name.ends_with('.')) name.remove_suffix(1);  // "PROJ." is PROJ, as Windows looks it up
   WIN32_FIND_DATAA entry;
   const HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return 0;
