@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/win32_errors.h"
+#include "platform/win32/errors.h"
 
 namespace talvex {
 

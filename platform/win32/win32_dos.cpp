@@ -12,10 +12,10 @@
 #include "platform/dos_pattern.h"
 #include "platform/host.h"
 #include "platform/win32/child_process.h"
+#include "platform/win32/errors.h"
 #include "platform/win32/key_wait.h"
 #include "platform/win32/names.h"
 #include "platform/win32/plain_file.h"
-#include "platform/win32/win32_errors.h"
 
 namespace talvex {
 namespace {
