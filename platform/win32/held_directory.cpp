@@ -36,9 +36,7 @@ WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {
   const std::vector<std::string_view> shown = PathParts(shown_), given = PathParts(dosPath),
                                       heldParts = PathParts(held);
   std::size_t common = 0;
-  while (common < shown.size() && common < given.size() &&
-         SameName(shown[common], WithoutDotAtEnd(given[common])))
-    ++common;
+  while (common < shown.size() && common < given.size() && SameName(shown[common], given[common])) ++common;
   // Each shown part not in the path is one step up from the held directory.
   const std::size_t kept = heldParts.size() - std::min(heldParts.size(), shown.size() - common);
   WindowsPath resolved{held.substr(0, 2), 0, common == shown.size() && given.size() == common + 1};

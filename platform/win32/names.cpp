@@ -12,6 +12,7 @@ namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 int EntriesAnswering(const std::string& directory, std::string_view name) {
+  if (name.ends_with('.')) name.remove_suffix(1);  // "PROJ." is PROJ, as Windows looks it up
   WIN32_FIND_DATAA entry;
   const HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return 0;
@@ -27,10 +28,6 @@ int EntriesAnswering(const std::string& directory, std::string_view name) {
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
-}
-
-std::string_view WithoutDotAtEnd(std::string_view part) {
-  return part.ends_with('.') ? part.substr(0, part.size() - 1) : part;
 }
 
 std::string_view LastPart(std::string_view path) { return path.substr(path.find_last_of("\\/") + 1); }
@@ -60,8 +57,8 @@ std::vector<std::string_view> PathParts(std::string_view path) {
 bool OneEntryAnswersEach(const std::string& path, std::size_t from) {
   for (std::size_t at = from; at < path.size();) {
     const std::size_t end = std::find_if(path.begin() + at, path.end(), IsSeparator) - path.begin();
-    const std::string_view part = WithoutDotAtEnd(std::string_view(path).substr(at, end - at));
-    if (end > at && EntriesAnswering(path.substr(0, at), part) > 1) return false;
+    if (end > at && EntriesAnswering(path.substr(0, at), std::string_view(path).substr(at, end - at)) > 1)
+      return false;
     at = end + 1;
   }
   return true;

@@ -11,9 +11,6 @@ namespace talvex {
 
 bool SameName(std::string_view a, std::string_view b);
 
-// A part as Windows looks it up: "PROJ." is PROJ.
-std::string_view WithoutDotAtEnd(std::string_view part);
-
 // The last part of a path, and what comes before it, its separator too.
 std::string_view LastPart(std::string_view path);
 std::string DirectoryOf(std::string_view path);

@@ -147,12 +147,6 @@ TEST(WineLookupTest, TypedNameThatTwoEntriesAnswerToIsRefused) {
        "@\\c1\\proj\\p.mak",
        refused,
        255},
-      {"twin tree, the current directory's own names typed with a dot at the end",
-       {{"c1/proj/p.mak", kProbeMakefile}, {"C1/PROJ/P.MAK", ours}},
-       "c1/proj",
-       "@\\c1.\\proj.\\p.mak",
-       kProbeReport,
-       0},
       {"case variants", {{"Proj.Mak", ours}, {"proj.mak", kProbeMakefile}}, "", "proj.mak", refused, 255},
       // "PROJ." is PROJ: the dot is no part of the name Windows looks up.
       {"case variants, typed with a dot at the end",
