@@ -1,4 +1,9 @@
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <csignal>
 #include <fstream>
@@ -121,11 +126,46 @@ TEST_F(CompileTest, NoSourceWritesNoMakeBat) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
 }
 
-TEST_F(CompileTest, ReadOnlyMakeBatKeepsItsOldContents) {
-  dir.Write("make.bat", "old\r\n", fs::perms::owner_read);
+// A make.bat that is not TALVEX's to overwrite: read-only, hidden or
+// system (user.DOSATTRIB, as Wine keeps it). The open file is checked.
+TEST_F(CompileTest, MakeBatNotOursToOverwriteKeepsItsOldContents) {
+  const struct {
+    const char* kind;
+    fs::perms perms;
+    const char* dosAttributes;
+  } cases[] = {
+      {"read-only", fs::perms::owner_read, nullptr},
+      {"hidden", fs::perms::none, "0x2"},
+      {"system", fs::perms::none, "0x4"},
+      {"hidden archive", fs::perms::none, "0x22"},
+  };
+  for (const auto& [kind, perms, dosAttributes] : cases) {
+    dir.Write("make.bat", "old\r\n", perms);
+    if (dosAttributes != nullptr) {
+      ASSERT_EQ(setxattr((dir / "make.bat").c_str(), "user.DOSATTRIB", dosAttributes, strlen(dosAttributes), 0),
+                0);
+    }
+    const RunResult result = Run("file=a.c\r\n");
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << kind;
+    EXPECT_EQ(result.exitStatus, 255) << kind;
+    EXPECT_EQ(dir.Read("make.bat"), "old\r\n") << kind;
+    EXPECT_FALSE(Recorded("shell")) << kind;
+    fs::remove(dir / "make.bat");
+  }
+}
+
+// A file mounted over make.bat is another mount than its directory.
+TEST_F(CompileTest, MakeBatMountedFromElsewhereIsRefused) {
+  TempDir outside;
+  outside.Write("victim.txt", "victim");
+  dir.Write("make.bat", "old\r\n");
+  if (mount((outside / "victim.txt").c_str(), (dir / "make.bat").c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "a bind mount needs root: " << strerror(errno);
   const RunResult result = Run("file=a.c\r\n");
+  umount2((dir / "make.bat").c_str(), MNT_DETACH);
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"));
   EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(outside.Read("victim.txt"), "victim");
   EXPECT_EQ(dir.Read("make.bat"), "old\r\n");
   EXPECT_FALSE(Recorded("shell"));
 }
@@ -174,31 +214,53 @@ TEST_F(CompileTest, MakeBatInMoreThanOneSpellingIsRefused) {
 
 // Another user's entry beside or above the current directory, spelled like
 // one of its parts in another case or like the short name it is shown by,
-// takes nothing over: the makefile, make.bat and RC are the ones here.
+// takes nothing over: the makefile, make.bat and RC are the ones here. Where
+// Wine's lookup of the short name shown (an entry of that very name, else the
+// first in directory order that answers to it) gives the other entry, a
+// shell would run elsewhere, so make.bat is refused before it is written.
 TEST_F(CompileTest, EntriesNamedLikeTheCurrentDirectoryTakeNothingOver) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"proj", "PROJ"},
-      {"proj", "Proj"},
-      {"my project", "MY_P~A20"},
-      {"my project", "MY PROJECT"},
+  // Whom Wine's lookup of the short name gives: no short name is shown, the
+  // variant spelled exactly as it, or the entry listed first.
+  enum class Shown { kAsItIs, kVariantExactly, kFirstListed };
+  const struct {
+    std::string name;
+    std::string variant;
+    Shown shown;
+  } cases[] = {
+      {"proj", "PROJ", Shown::kAsItIs},
+      {"proj", "Proj", Shown::kAsItIs},
+      {"my project", "MY_P~A20", Shown::kVariantExactly},
+      {"longdirname", "LONG~LBJ", Shown::kAsItIs},
+      {"my project", "my_p~a20", Shown::kFirstListed},
+      {"my project", "MY PROJECT", Shown::kFirstListed},
+      {"proj x820", "proj x180", Shown::kFirstListed},
   };
   TempDir elsewhere;
   elsewhere.Write("PROJ.MAK", "file=decoy.c\r\n");
   elsewhere.Write("make.bat", "keep\r\n");
   elsewhere.Write("RC", "#!/bin/sh\necho decoy ran\n", fs::perms::owner_all);
-  for (const auto& [name, variant] : cases) {
+  for (const auto& [name, variant, shown] : cases) {
     const fs::path project = dir / name;
     fs::create_directory(project);
     InstallFixture("record-rc", project / "RC");
     fs::create_directory_symlink(elsewhere.path(), dir / variant);
     const RunResult result =
         RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = project}, Shell::kBuiltIn);
-    EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n") << name << " " << variant;
-    EXPECT_TRUE(Record("rc").ends_with("[a.c]")) << name << " " << variant;
+    if (shown == Shown::kVariantExactly ||
+        (shown == Shown::kFirstListed && fs::directory_iterator(dir.path())->path().filename() == variant)) {
+      EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"))
+          << name << " " << variant;
+      EXPECT_FALSE(fs::exists(project / "make.bat")) << name << " " << variant;
+      EXPECT_FALSE(Recorded("rc")) << name << " " << variant;
+    } else {
+      EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n") << name << " " << variant;
+      EXPECT_TRUE(Record("rc").ends_with("[a.c]")) << name << " " << variant;
+    }
     EXPECT_EQ(elsewhere.List(), (std::vector<std::string>{"PROJ.MAK", "RC", "make.bat"}));
     EXPECT_EQ(elsewhere.Read("make.bat"), "keep\r\n");
     fs::remove_all(project);
     fs::remove(dir / variant);
+    fs::remove(records / "run.rc");
   }
 }
 
@@ -310,6 +372,39 @@ TEST_F(CompileTest, MakeBatGoneOrReadOnlyAfterTheShell) {
     const RunResult result = Run("file=a.c\r\n", {action});
     EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report(message)) << action;
     EXPECT_EQ(result.exitStatus, 255) << action;
+  }
+}
+
+// What the shell does around make.bat changes which file TALVEX deletes
+// not at all: the current directory is the one held from the start, and
+// make.bat the file written, in the entry it was written to.
+TEST_F(CompileTest, TheMakeBatDeletedIsTheOneWrittenWhateverTheShellRenames) {
+  const struct {
+    const char* action;
+    std::string output;
+    int exitStatus;
+    const char* other;  // a file of another's, left as it is
+    const char* otherBytes;
+    const char* written;  // where TALVEX's make.bat was when it was deleted
+  } cases[] = {
+      {"rename", kBanner, 0, "p/x/make.bat", "victim\r\n", "p/x.old/make.bat"},
+      {"replace", kBanner + Report("File not found"), 255, "p/x/make.bat", "victim\r\n", nullptr},
+      {"link-parent", kBanner, 0, "elsewhere/x/make.bat", "victim\r\n", "p.old/x/make.bat"},
+      {"twin", kBanner, 0, "p/x/MAKE.BAT", "twin\r\n", "p/x/make.bat"},
+  };
+  for (const auto& [action, output, exitStatus, other, otherBytes, written] : cases) {
+    for (const char* name : {"p", "p.old", "elsewhere"}) fs::remove_all(dir / name);
+    fs::create_directories(dir / "p" / "x");
+    const RunResult result = RunWith(
+        "file=a.c\r\n", {.arguments = {"proj.mak"},
+                          .directory = dir / "p" / "x",
+                          .environment = {std::string("SHELL_ACTION=") + action}});
+    EXPECT_EQ(WithoutErrorLocation(result.output), output) << action;
+    EXPECT_EQ(result.exitStatus, exitStatus) << action;
+    EXPECT_EQ(dir.Read(other), otherBytes) << action;
+    if (written != nullptr) {
+      EXPECT_FALSE(fs::exists(dir / written)) << action;
+    }
   }
 }
 

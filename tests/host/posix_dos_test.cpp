@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,28 @@ namespace fs = std::filesystem;
 
 class PosixDosTest : public testing::FreshDirectoryTest {
  protected:
+  // A host started in the directory, which it holds from then on.
+  PosixDos& StartIn(const fs::path& directory) {
+    fs::current_path(directory);
+    started_.reset();
+    held_.reset();
+    held_.emplace();
+    return started_.emplace(1, argv_);
+  }
+  HostPath Map(const std::string& dosPath, Lookup lookup = Lookup::kEntry) {
+    return MapDosPath(held_ ? *held_ : heldAtStart_, dosPath, lookup);
+  }
+
   char* argv_[1] = {const_cast<char*>("talvex")};
   PosixDos dos_{1, argv_};
+  HeldDirectory heldAtStart_;
+  std::optional<PosixDos> started_;
+  std::optional<HeldDirectory> held_;
 };
 
-TEST_F(PosixDosTest, SearchesSeeOrdinaryShortNamesOnly) {
+// A search matches each entry by its 8.3 name as Wine shows it: the name
+// when it is valid 8.3, else its Wine short name.
+TEST_F(PosixDosTest, SearchesSeeOrdinaryEntriesByTheir8Dot3Names) {
   Touch("a.mak");
   Touch("hidden.mak", "0x2");
   Touch("system.mak", "0x4");
@@ -34,13 +52,16 @@ TEST_F(PosixDosTest, SearchesSeeOrdinaryShortNamesOnly) {
   Touch("readonly.mak");
   fs::permissions(root_ / "readonly.mak", fs::perms::owner_write, fs::perm_options::remove);
   Touch("longname.make");
+  Touch("x*.mak");
   fs::create_directory(root_ / "dir.mak");
   FindState state;
   std::vector<std::string> found;
   for (DosResult<std::string> r = dos_.FindFirst(DosPath("*.MAK"), 0, state); r.status.Ok();
        r = dos_.FindNext(state))
     found.push_back(r.value);
-  EXPECT_EQ(found, (std::vector<std::string>{"A.MAK", "ARCHIVE.MAK", "READONLY.MAK"}));
+  EXPECT_EQ(found, (std::vector<std::string>{"A.MAK", "ARCHIVE.MAK", "LONG~OXU.MAK", "READONLY.MAK",
+                                             "X_~~~YUD.MAK"}));
+  EXPECT_EQ(dos_.FindFirst(DosPath("X_~~~YUD.MAK"), 0, state).value, "X_~~~YUD.MAK");
   EXPECT_FALSE(dos_.FindFirst(DosPath("NONE.*"), 0, state).status.Ok());
 }
 
@@ -78,8 +99,7 @@ TEST_F(PosixDosTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
   std::string expected = root_.string().substr(1);
   std::replace(expected.begin(), expected.end(), '/', '\\');
   EXPECT_EQ(dos_.CurrentDirectory(25).value, expected);
-  fs::current_path("/");
-  EXPECT_EQ(dos_.CurrentDirectory(25).value, "");
+  EXPECT_EQ(StartIn("/").CurrentDirectory(25).value, "");
   EXPECT_FALSE(dos_.CurrentDirectory(2).status.Ok());
 }
 
@@ -100,9 +120,9 @@ TEST_F(PosixDosTest, ExactSpellingWinsElseTheFirstInByteOrder) {
       {"LONG DIRECTORY\\tools", "long directory/TOOLS", 2},
   };
   for (const auto& [dosName, hostName, matches] : cases) {
-    EXPECT_EQ(MapDosPath(DosPath(dosName)).path, Here(hostName)) << dosName;
-    const HostPath everyMatch = MapDosPath(DosPath(dosName), Lookup::kEveryMatch);
-    EXPECT_EQ(everyMatch.path, Here(hostName)) << dosName;
+    EXPECT_EQ(Map(DosPath(dosName)).Path(), Here(hostName)) << dosName;
+    const HostPath everyMatch = Map(DosPath(dosName), Lookup::kEveryMatch);
+    EXPECT_EQ(everyMatch.Path(), Here(hostName)) << dosName;
     EXPECT_EQ(everyMatch.matches, matches) << dosName;
   }
   FindState state;
@@ -140,18 +160,17 @@ TEST_F(PosixDosTest, TheWorkingDirectoryIsTheProcesssOwn) {
     Touch(working + "/p.mak");
     Touch("elsewhere/p.mak");
     fs::create_directory_symlink(root_ / "elsewhere", root_ / variant);
-    fs::current_path(root_ / working);
-    const std::string here = "Z:\\" + dos_.CurrentDirectory(kRootDrive).value;
+    const std::string here = "Z:\\" + StartIn(root_ / working).CurrentDirectory(kRootDrive).value;
     for (const std::string& dosName : {here + "\\P.MAK", here + "\\p.mak", std::string("P.MAK")})
-      EXPECT_EQ(MapDosPath(dosName, Lookup::kEveryMatch).path, Here("p.mak")) << working << " " << variant;
-    fs::current_path(root_);
+      EXPECT_EQ(Map(dosName, Lookup::kEveryMatch).Path(), Here("p.mak")) << working << " " << variant;
+    StartIn(root_);
     fs::remove(root_ / variant);
   }
   // Named as it is spelled, the variant is the entry of that name.
   fs::create_directory_symlink(root_ / "elsewhere", root_ / "PROJ");
-  EXPECT_EQ(MapDosPath(DosPath("PROJ\\P.MAK")).path, Here("PROJ/p.mak"));
-  EXPECT_EQ(MapDosPath(DosPath("proj\\P.MAK")).path, Here("proj/p.mak"));
-  EXPECT_EQ(MapDosPath(DosPath("Proj\\P.MAK")).path, Here("PROJ/p.mak"));
+  EXPECT_EQ(Map(DosPath("PROJ\\P.MAK")).Path(), Here("PROJ/p.mak"));
+  EXPECT_EQ(Map(DosPath("proj\\P.MAK")).Path(), Here("proj/p.mak"));
+  EXPECT_EQ(Map(DosPath("Proj\\P.MAK")).Path(), Here("PROJ/p.mak"));
 }
 
 TEST_F(PosixDosTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
@@ -159,13 +178,13 @@ TEST_F(PosixDosTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
   fs::create_directory(outside);
   std::ofstream(outside / "victim.txt") << "victim";
   fs::create_directory(root_ / "here");
-  fs::current_path(root_ / "here");
+  PosixDos& dos = StartIn(root_ / "here");
   for (const auto& [kind, make] : testing::NotPlainFiles(outside)) {
     const fs::path batch = root_ / "here" / "make.bat";
     make(batch);
-    EXPECT_EQ(dos_.Open("make.bat", OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied) << kind;
-    EXPECT_EQ(dos_.Create("make.bat").status.error, dos_error::kAccessDenied) << kind;
-    EXPECT_EQ(dos_.Remove("make.bat").error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos.Open("make.bat", OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos.Create("make.bat").status.error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos.Remove("make.bat").error, dos_error::kAccessDenied) << kind;
     EXPECT_TRUE(fs::is_symlink(batch) || fs::exists(batch)) << kind;
     fs::remove(batch);
   }
@@ -180,11 +199,10 @@ TEST_F(PosixDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
   for (const auto& [name, shortName] : testing::kUnnamableNames) {
     const fs::path inner = root_ / name / "x.y";
     fs::create_directories(inner);
-    fs::current_path(inner);
-    const std::string shown = dos_.CurrentDirectory(25).value;
+    const std::string shown = StartIn(inner).CurrentDirectory(25).value;
     EXPECT_EQ(shown, root + "\\" + shortName + "\\x.y") << name;
-    EXPECT_EQ(MapDosPath("Z:\\" + shown).path, inner.string()) << name;
-    fs::current_path(root_);
+    EXPECT_TRUE(fs::equivalent(Map("Z:\\" + shown).Path(), inner)) << name;
+    StartIn(root_);
   }
 }
 
