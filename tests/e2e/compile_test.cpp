@@ -363,6 +363,18 @@ TEST_F(CompileTest, ComspecNamingNoFileLeavesMakeBat) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"}));
 }
 
+// A shell that cannot start for want of a process is out of memory, as DOS
+// says when EXEC finds no room; make.bat is left, as after any failed start.
+TEST_F(CompileTest, NoProcessLeftForTheShellIsOutOfMemory) {
+  fs::permissions(dir.path(), fs::perms::all);  // the run's own user writes make.bat there
+  const RunResult result = RunWith(
+      "file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = {"COMSPEC=/bin/sh"}},
+      Shell::kBuiltIn, {.processLimit = 1});
+  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Out of memory"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"}));
+}
+
 TEST_F(CompileTest, MakeBatGoneOrReadOnlyAfterTheShell) {
   const std::pair<const char*, std::string> cases[] = {
       {"SHELL_ACTION=delete", "File not found"},

@@ -130,6 +130,32 @@ TEST_F(PosixDosTest, ExactSpellingWinsElseTheFirstInByteOrder) {
   EXPECT_EQ(dos_.FindNext(state).status.error, dos_error::kNoMoreFiles);
 }
 
+// A part typed in the command tail has lost its case, so no spelling of it
+// is exact: two entries that answer to it are refused at the open, though
+// the search still reports the name. A part that kept its case (it has a
+// lower-case letter) names the entry spelled exactly so.
+TEST_F(PosixDosTest, ANameThatTwoEntriesAnswerToIsRefusedAtTheOpen) {
+  for (const char* name : {"p.mak", "P.MAK", "Sub/x.mak", "SUB/x.mak", "my project/a", "MY_P~A20/a"}) Touch(name);
+  const struct {
+    std::string dosName;
+    int error;
+  } cases[] = {
+      {"P.MAK", dos_error::kAccessDenied},
+      {"p.mak", dos_error::kNone},
+      {"P.mak", dos_error::kAccessDenied},
+      {"SUB\\X.MAK", dos_error::kAccessDenied},
+      {"Sub\\X.MAK", dos_error::kNone},
+      {"MY_P~A20\\A", dos_error::kAccessDenied},
+  };
+  for (const auto& [dosName, error] : cases) {
+    const DosResult<DosHandle> opened = dos_.Open(DosPath(dosName), OpenAccess::kReadOnly);
+    EXPECT_EQ(opened.status.error, error) << dosName;
+    if (opened.status.Ok()) dos_.Close(opened.value);
+    FindState state;
+    EXPECT_TRUE(dos_.FindFirst(DosPath(dosName), 0, state).status.Ok()) << dosName;
+  }
+}
+
 // No DOS holds two files of one name, and no shell can be trusted to run
 // the one just written: make.bat in more than one spelling is refused.
 TEST_F(PosixDosTest, MakeBatInMoreThanOneSpellingIsNeverChanged) {
@@ -204,6 +230,8 @@ TEST_F(PosixDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
     EXPECT_TRUE(fs::equivalent(Map("Z:\\" + shown).Path(), inner)) << name;
     StartIn(root_);
   }
+  fs::create_directory(root_ / "del\x7F");
+  EXPECT_EQ(StartIn(root_ / "del\x7F").CurrentDirectory(25).value, root + "\\del\x7F");
 }
 
 TEST_F(PosixDosTest, ReadOnlyHoldsForEveryUser) {
