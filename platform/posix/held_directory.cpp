@@ -15,7 +15,9 @@
 namespace talvex {
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Whether Wine's lookup of the short name in the directory gives the
 // entry: an entry spelled exactly as it comes first, then the first entry

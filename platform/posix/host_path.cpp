@@ -192,11 +192,14 @@ Directory::~Directory() {
   if (owned_) ::close(descriptor_);
 }
 
-std::string HostPath::Path() const { return name.empty() ? hostDirectory : JoinHostPath(hostDirectory, name); }
+std::string HostPath::Path() const {
+  return name.empty() ? hostDirectory : JoinHostPath(hostDirectory, name);
+}
 
 HostPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup) {
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
-    if (UpperAscii(dosPath[0]) != 'A' + kRootDrive) return Failure(DosStatus::Failure(dos_error::kPathNotFound));
+    if (UpperAscii(dosPath[0]) != 'A' + kRootDrive)
+      return Failure(DosStatus::Failure(dos_error::kPathNotFound));
     dosPath.remove_prefix(2);
   } else if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1])) {
     return Failure(DosStatus::Failure(dos_error::kPathNotFound));  // no network here
@@ -218,7 +221,8 @@ HostPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup
     const Entries entry = entryOf(parts[i], lookup);
     if (!entry.status.Ok()) return Failure(entry.status);
     if (entry.name.empty()) return Failure(DosStatus::Failure(dos_error::kPathNotFound));
-    const int next = openat(result.directory.Descriptor(), entry.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int next =
+        openat(result.directory.Descriptor(), entry.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (next < 0) {
       const int error = errno;
       return Failure(error == ENOENT || error == ENOTDIR ? DosStatus::Failure(dos_error::kPathNotFound)

@@ -36,13 +36,13 @@ class Directory {
 };
 
 struct HostPath {
-  DosStatus status;          // error 2 when only the last part is missing
-  Directory directory;       // the directory that holds the last part
-  std::string hostDirectory; // the same, as a path from the held directory ("..", "/usr/bin")
+  DosStatus status;           // error 2 when only the last part is missing
+  Directory directory;        // the directory that holds the last part
+  std::string hostDirectory;  // the same, as a path from the held directory ("..", "/usr/bin")
   bool inHeldDirectory = false;
-  std::string lastPart;      // the last part as the DOS path gives it
-  std::string name;          // the entry's name on disk, when it exists
-  std::size_t matches = 0;   // entries the last part answers to in any spelling (every match asked for)
+  std::string lastPart;     // the last part as the DOS path gives it
+  std::string name;         // the entry's name on disk, when it exists
+  std::size_t matches = 0;  // entries the last part answers to in any spelling (every match asked for)
   // A part that two entries answer to, of which none is spelled exactly
   // where the spelling counts (every match asked for).
   bool ambiguous = false;

@@ -77,8 +77,10 @@ bool WrittenFile::IsNamedBy(const HostPath& mapped) const {
 }
 
 DosStatus WrittenFile::Check(int heldDirectory, struct stat& status) const {
-  if (fstatat(heldDirectory, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return DosStatusFromErrno(errno);
-  if (status.st_dev != device_ || status.st_ino != inode_) return DosStatus::Failure(dos_error::kFileNotFound);
+  if (fstatat(heldDirectory, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosStatusFromErrno(errno);
+  if (status.st_dev != device_ || status.st_ino != inode_)
+    return DosStatus::Failure(dos_error::kFileNotFound);
   return DosStatus::Success();
 }
 

@@ -296,7 +296,8 @@ DosStatus PosixDos::NativeRemove(std::string_view path) {
   }
   if (!mapped.status.Ok()) return mapped.status;
   const int directory = mapped.directory.Descriptor();
-  if (fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return DosStatusFromErrno(errno);
+  if (fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosStatusFromErrno(errno);
   if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
   return unlinkat(directory, mapped.name.c_str(), 0) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }

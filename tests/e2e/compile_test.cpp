@@ -3,9 +3,8 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
-#include <cstring>
-
 #include <csignal>
+#include <cstring>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -142,8 +141,8 @@ TEST_F(CompileTest, MakeBatNotOursToOverwriteKeepsItsOldContents) {
   for (const auto& [kind, perms, dosAttributes] : cases) {
     dir.Write("make.bat", "old\r\n", perms);
     if (dosAttributes != nullptr) {
-      ASSERT_EQ(setxattr((dir / "make.bat").c_str(), "user.DOSATTRIB", dosAttributes, strlen(dosAttributes), 0),
-                0);
+      ASSERT_EQ(
+          setxattr((dir / "make.bat").c_str(), "user.DOSATTRIB", dosAttributes, strlen(dosAttributes), 0), 0);
     }
     const RunResult result = Run("file=a.c\r\n");
     EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << kind;
@@ -367,9 +366,10 @@ TEST_F(CompileTest, ComspecNamingNoFileLeavesMakeBat) {
 // says when EXEC finds no room; make.bat is left, as after any failed start.
 TEST_F(CompileTest, NoProcessLeftForTheShellIsOutOfMemory) {
   fs::permissions(dir.path(), fs::perms::all);  // the run's own user writes make.bat there
-  const RunResult result = RunWith(
-      "file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = {"COMSPEC=/bin/sh"}},
-      Shell::kBuiltIn, {.processLimit = 1});
+  const RunResult result =
+      RunWith("file=a.c\r\n",
+              {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = {"COMSPEC=/bin/sh"}},
+              Shell::kBuiltIn, {.processLimit = 1});
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Out of memory"));
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"}));
@@ -407,10 +407,10 @@ TEST_F(CompileTest, TheMakeBatDeletedIsTheOneWrittenWhateverTheShellRenames) {
   for (const auto& [action, output, exitStatus, other, otherBytes, written] : cases) {
     for (const char* name : {"p", "p.old", "elsewhere"}) fs::remove_all(dir / name);
     fs::create_directories(dir / "p" / "x");
-    const RunResult result = RunWith(
-        "file=a.c\r\n", {.arguments = {"proj.mak"},
-                          .directory = dir / "p" / "x",
-                          .environment = {std::string("SHELL_ACTION=") + action}});
+    const RunResult result =
+        RunWith("file=a.c\r\n", {.arguments = {"proj.mak"},
+                                 .directory = dir / "p" / "x",
+                                 .environment = {std::string("SHELL_ACTION=") + action}});
     EXPECT_EQ(WithoutErrorLocation(result.output), output) << action;
     EXPECT_EQ(result.exitStatus, exitStatus) << action;
     EXPECT_EQ(dir.Read(other), otherBytes) << action;

@@ -88,8 +88,9 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
     EXPECT_EQ(WithoutErrorLocation(result.output), c.output) << ::testing::PrintToString(c.arguments);
     EXPECT_EQ(result.exitStatus, c.exitStatus) << ::testing::PrintToString(c.arguments);
   }
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.BC", "C1", "Proj.Mak", "ab.c", "both.mak", "c1",
-                                                  "hidden.mak", "readonly.mak", "sub", "sub2", "system.mak"}));
+  EXPECT_EQ(dir.List(),
+            (std::vector<std::string>{"A.BC", "C1", "Proj.Mak", "ab.c", "both.mak", "c1", "hidden.mak",
+                                      "readonly.mak", "sub", "sub2", "system.mak"}));
 }
 
 // Only an ordinary file is a makefile: a device, FIFO or socket does not

@@ -1,5 +1,4 @@
 #include "platform/posix/host_path.h"
-#include "platform/posix/search.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -8,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/search.h"
 #include "tests/host/fresh_directory.h"
 
 namespace talvex {
@@ -87,7 +87,8 @@ TEST_F(HostPathTest, DosAttributeTextIsReadAsWineReadsIt) {
     ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", text.data(), text.size(), 0), 0);
     struct stat status;
     ASSERT_EQ(stat(path.c_str(), &status), 0);
-    EXPECT_EQ(DosAttributes(held_.Descriptor(), "attr.mak", status) & (kHidden | kSystem), attributes) << text;
+    EXPECT_EQ(DosAttributes(held_.Descriptor(), "attr.mak", status) & (kHidden | kSystem), attributes)
+        << text;
   }
 }
 

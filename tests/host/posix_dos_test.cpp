@@ -135,17 +135,15 @@ TEST_F(PosixDosTest, ExactSpellingWinsElseTheFirstInByteOrder) {
 // the search still reports the name. A part that kept its case (it has a
 // lower-case letter) names the entry spelled exactly so.
 TEST_F(PosixDosTest, ANameThatTwoEntriesAnswerToIsRefusedAtTheOpen) {
-  for (const char* name : {"p.mak", "P.MAK", "Sub/x.mak", "SUB/x.mak", "my project/a", "MY_P~A20/a"}) Touch(name);
+  for (const char* name : {"p.mak", "P.MAK", "Sub/x.mak", "SUB/x.mak", "my project/a", "MY_P~A20/a"})
+    Touch(name);
   const struct {
     std::string dosName;
     int error;
   } cases[] = {
-      {"P.MAK", dos_error::kAccessDenied},
-      {"p.mak", dos_error::kNone},
-      {"P.mak", dos_error::kAccessDenied},
-      {"SUB\\X.MAK", dos_error::kAccessDenied},
-      {"Sub\\X.MAK", dos_error::kNone},
-      {"MY_P~A20\\A", dos_error::kAccessDenied},
+      {"P.MAK", dos_error::kAccessDenied}, {"p.mak", dos_error::kNone},
+      {"P.mak", dos_error::kAccessDenied}, {"SUB\\X.MAK", dos_error::kAccessDenied},
+      {"Sub\\X.MAK", dos_error::kNone},    {"MY_P~A20\\A", dos_error::kAccessDenied},
   };
   for (const auto& [dosName, error] : cases) {
     const DosResult<DosHandle> opened = dos_.Open(DosPath(dosName), OpenAccess::kReadOnly);
