@@ -295,6 +295,15 @@ TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {
   }
 }
 
+// Wine shows byte 7Fh as itself, so make.bat does too.
+TEST_F(CompileTest, ADirectoryNameWithByte7FIsShownAsItIs) {
+  fs::create_directory(dir / "del\x7F");
+  const RunResult result = RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = dir / "del\x7F"});
+  EXPECT_EQ(result.output, kBanner);
+  const std::string here = dir.DosPath() + "\\del\x7F";
+  EXPECT_EQ(Record("bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
+}
+
 TEST_F(CompileTest, ABackslashInADirectoryNameSeparatesNothing) {
   const fs::path inside = dir / "x\\y";
   fs::create_directory(inside);

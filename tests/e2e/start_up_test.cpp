@@ -25,7 +25,7 @@ class StartUpTest : public ::testing::Test {
 };
 
 // What a makefile read in place of the one meant would report.
-constexpr char kDecoyMakefile[] = "x=1\r\n\r\nno equals\r\n";
+constexpr char kDecoyMakefile[] = "x=1\r\ny=2\r\nno equals\r\n";
 
 struct Case {
   std::vector<std::string> arguments;
