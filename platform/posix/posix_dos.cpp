@@ -43,52 +43,6 @@ bool NamesRootCommandCom(std::string_view program) {
                     [](char a, char b) { return (a == '/' ? '\\' : UpperAscii(a)) == b; });
 }
 
-// The parent ignores the keyboard signals while its child runs, as
-// system(3) does, so Ctrl-C stops the child and the run goes on.
-class KeyboardSignalsIgnored {
- public:
-  KeyboardSignalsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &ignore, &savedInterrupt_);
-    sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
-  ~KeyboardSignalsIgnored() {
-    sigaction(SIGINT, &savedInterrupt_, nullptr);
-    sigaction(SIGQUIT, &savedQuit_, nullptr);
-  }
-  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
-  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
-
- private:
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
-};
-
-// How every child starts: the signals TALVEX changed at the dispositions
-// it found at its own start, none blocked; TALVEX ignores the keyboard
-// signals until it has waited for the last one.
-class ChildStart {
- public:
-  explicit ChildStart(const sigset_t& childDefaults) {
-    posix_spawnattr_init(&attributes_);
-    posix_spawnattr_setsigdefault(&attributes_, &childDefaults);
-    sigset_t noneBlocked;
-    sigemptyset(&noneBlocked);
-    posix_spawnattr_setsigmask(&attributes_, &noneBlocked);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-  ~ChildStart() { posix_spawnattr_destroy(&attributes_); }
-  ChildStart(const ChildStart&) = delete;
-  ChildStart& operator=(const ChildStart&) = delete;
-
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
-  KeyboardSignalsIgnored ignored_;
-};
-
 // Opens the makefile, through a link if it is one, without waiting on a
 // FIFO or a device. A device, FIFO or socket put in its place after the
 // search is not found, as the search would not have found it.
