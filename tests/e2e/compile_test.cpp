@@ -153,7 +153,7 @@ TEST_F(CompileTest, CompilerDirectorySpelledExactlyIsTheOneRun) {
 TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {
   // What a line broken at the LF would run instead.
   dir.Write("a", "#!/bin/sh\necho decoy ran\n", fs::perms::owner_all);
-  for (const auto& [name, shortName] : testing::kUnnamableNames) {
+  for (const auto& [name, shortName] : testing::ShortNamedNames()) {
     const fs::path project = dir / name;
     fs::create_directory(project);
     InstallFixture("record-rc", project / "RC");

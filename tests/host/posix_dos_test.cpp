@@ -220,7 +220,7 @@ TEST_F(PosixDosTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
 TEST_F(PosixDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
   std::string root = root_.string().substr(1);
   std::replace(root.begin(), root.end(), '/', '\\');
-  for (const auto& [name, shortName] : testing::kUnnamableNames) {
+  for (const auto& [name, shortName] : testing::ShortNamedNames()) {
     const fs::path inner = root_ / name / "x.y";
     fs::create_directories(inner);
     const std::string shown = StartIn(inner).CurrentDirectory(25).value;
