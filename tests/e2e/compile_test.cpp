@@ -250,10 +250,13 @@ TEST_F(CompileTest, ComspecNamingNoFileLeavesMakeBat) {
 // says when EXEC finds no room; make.bat is left, as after any failed start.
 TEST_F(CompileTest, NoProcessLeftForTheShellIsOutOfMemory) {
   fs::permissions(dir.path(), fs::perms::all);  // the run's own user writes make.bat there
-  const RunResult result =
-      RunWith("file=a.c\r\n",
-              {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = {"COMSPEC=/bin/sh"}},
-              Shell::kBuiltIn, {.processLimit = 1});
+  std::vector<std::string> environment{"COMSPEC=/bin/sh"};
+#if defined(__SANITIZE_ADDRESS__)
+  environment.push_back("ASAN_OPTIONS=detect_leaks=0");  // the leak check needs a process of its own
+#endif
+  const RunResult result = RunWith(
+      "file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = environment},
+      Shell::kBuiltIn, {.processLimit = 1});
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Out of memory"));
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"}));
