@@ -161,7 +161,7 @@ HostPath StartOf(HeldDirectory& held, std::string_view dosPath, const std::vecto
   while (first < most && EqualIgnoringAsciiCase(parts[first], heldParts[first])) ++first;
   if (first == 0) {
     start.directory = Directory(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), true);
-    start.hostDirectory.assign(1, '.');
+    start.hostDirectory.assign(1, '/');
   } else {
     start.hostDirectory = Climb(heldParts.size() - first);
     start.directory = first == heldParts.size()

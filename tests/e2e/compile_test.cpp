@@ -57,6 +57,14 @@ TEST_F(CompileTest, ShellIsTheFirstEntryNamedComspecInALargeEnvironment) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
 }
 
+// A shell outside the current directory and its ancestors is found from the root.
+TEST_F(CompileTest, ShellElsewhereIsFoundFromTheRoot) {
+  const RunResult result = Run("file=a.c\r\n", {"COMSPEC=/bin/true"}, Shell::kBuiltIn);
+  EXPECT_EQ(result.output, kBanner);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
+}
+
 TEST_F(CompileTest, BuiltInInterpreterRunsTheLineWithoutComspec) {
   InstallFixture("record-rc", dir / "RC");
   const RunResult result = Run("file=main.src\r\nicon=my icon.ico\r\n", {}, Shell::kBuiltIn);
