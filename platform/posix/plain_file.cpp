@@ -21,7 +21,7 @@ bool OnDirectorysMount(int directory, int fd) {
   struct statx ofDirectory, ofFile;
   if (statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofDirectory) != 0 ||
       statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofFile) != 0)
-    return false;
+    return errno == ENOSYS;
   if ((ofDirectory.stx_mask & ofFile.stx_mask & STATX_MNT_ID) == 0) return true;
   return ofDirectory.stx_mnt_id == ofFile.stx_mnt_id;
 }
