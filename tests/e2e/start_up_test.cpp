@@ -159,6 +159,16 @@ TEST_F(StartUpTest, ParentDirectoryBelowAndAtTheRoot) {
   EXPECT_EQ(atRoot.exitStatus, 255);
 }
 
+// A typed path into the current directory, in whatever case, is taken from
+// the directory held, not from another's twin of it found by name.
+TEST_F(StartUpTest, ATypedPathIntoTheCurrentDirectoryIsTakenFromIt) {
+  dir.Write("proj/p.mak", kProbeMakefile);
+  dir.Write("PROJ/P.MAK", kDecoyMakefile);
+  const RunResult result = Run({(dir / "proj" / "p.mak").string()}, dir / "proj");
+  EXPECT_EQ(result.output, kProbeReport);
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
 // ".." from a directory shown by its short name is the parent of the
 // directory held, not of an entry named like that short name.
 TEST_F(StartUpTest, ParentOfADirectoryShownByItsShortNameIsItsOwn) {
