@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ascii.h"
 #include "platform/posix/host_path.h"
 #include "tests/host/fresh_directory.h"
 #include "tests/support/not_plain_files.h"
@@ -27,7 +28,7 @@ class PosixDosTest : public testing::FreshDirectoryTest {
     fs::current_path(directory);
     started_.reset();
     held_.reset();
-    held_.emplace();
+    held_.emplace().DosForm();  // taken at the first name resolved, as the driver's start does
     return started_.emplace(1, argv_);
   }
   HostPath Map(const std::string& dosPath, Lookup lookup = Lookup::kEntry) {
@@ -195,6 +196,47 @@ TEST_F(PosixDosTest, TheWorkingDirectoryIsTheProcesssOwn) {
   EXPECT_EQ(Map(DosPath("PROJ\\P.MAK")).Path(), Here("PROJ/p.mak"));
   EXPECT_EQ(Map(DosPath("proj\\P.MAK")).Path(), Here("proj/p.mak"));
   EXPECT_EQ(Map(DosPath("Proj\\P.MAK")).Path(), Here("PROJ/p.mak"));
+}
+
+// The current directory is held from the start: a path within it or one
+// of its ancestors, in any case, is resolved from it, whatever was renamed
+// or made in its place since.
+TEST_F(PosixDosTest, PathsWithinTheHeldDirectoryAreResolvedFromIt) {
+  Touch("a/b/x.mak");
+  Touch("a/y.mak");
+  StartIn(root_ / "a" / "b");
+  const std::string here = "Z:\\" + started_->CurrentDirectory(kRootDrive).value;
+  fs::rename(root_ / "a", root_ / "a.old");
+  Touch("a/b/x.mak");
+  Touch("a/y.mak");
+  const std::string upper = [&] {
+    std::string path = here;
+    std::transform(path.begin(), path.end(), path.begin(), [](char c) { return UpperAscii(c); });
+    return path;
+  }();
+  for (const std::string& dosName : {here + "\\X.MAK", upper + "\\X.MAK", std::string("X.MAK")})
+    EXPECT_TRUE(fs::equivalent(Map(dosName).Path(), root_ / "a.old" / "b" / "x.mak")) << dosName;
+  EXPECT_TRUE(fs::equivalent(Map(upper + "\\..\\Y.MAK").Path(), root_ / "a.old" / "y.mak"));
+  EXPECT_TRUE(
+      fs::equivalent(Map(upper.substr(0, upper.rfind('\\')) + "\\Y.MAK").Path(), root_ / "a.old" / "y.mak"));
+}
+
+// A short name is shown only where Wine's lookup gives it back to the
+// directory: the current directory still answers, but make.bat is refused.
+TEST_F(PosixDosTest, AShortNameThatLeadsElsewhereRefusesMakeBat) {
+  fs::create_directory(root_ / "my project");
+  for (const bool twin : {false, true}) {
+    if (twin) fs::create_directory(root_ / "MY_P~A20");
+    PosixDos& dos = StartIn(root_ / "my project");
+    EXPECT_TRUE(dos.CurrentDirectory(kRootDrive).value.ends_with("\\MY_P~A20")) << twin;
+    const DosResult<DosHandle> created = dos.Create("MAKE.BAT");
+    EXPECT_EQ(created.status.error, twin ? dos_error::kAccessDenied : dos_error::kNone) << twin;
+    if (created.status.Ok()) {
+      dos.Close(created.value);
+      EXPECT_TRUE(dos.Remove("MAKE.BAT").Ok());
+    }
+    EXPECT_FALSE(fs::exists(root_ / "my project" / "make.bat")) << twin;
+  }
 }
 
 TEST_F(PosixDosTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
