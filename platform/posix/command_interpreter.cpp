@@ -24,8 +24,8 @@ void ReportBadCommand() {
 
 // The batch file is read as it was written: only a plain file with no
 // other spelling, so what runs is the make.bat just written.
-std::optional<std::string> ReadBatchFile(std::string_view batchFile) {
-  const HostPath mapped = MapDosPath(batchFile, Lookup::kEveryMatch);
+std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view batchFile) {
+  const HostPath mapped = MapDosPath(held, batchFile, Lookup::kEveryMatch);
   if (!mapped.status.Ok()) return {};
   const DosResult<int> opened = OpenPlainFile(mapped, O_RDONLY);
   if (!opened.status.Ok()) return {};
@@ -40,10 +40,10 @@ std::optional<std::string> ReadBatchFile(std::string_view batchFile) {
 }
 
 // Runs one line's program and waits for it; false when it cannot be run.
-bool RunBatchCommand(const BatchCommand& command, const posix_spawnattr_t* attributes) {
-  const HostPath program = MapDosPath(command.program);
-  if (!program.status.Ok()) return false;
-  return RunAndWait(program.path, command.arguments, attributes) == 0;
+bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, const posix_spawnattr_t* attributes) {
+  const HostPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
+  if (!program.status.Ok() || program.ambiguous) return false;
+  return RunAndWait(program.Path(), command.arguments, attributes) == 0;
 }
 
 }  // namespace
@@ -85,10 +85,11 @@ BatchCommand ParseBatchLine(std::string_view line) {
   return {std::string(line.substr(0, programEnd)), SplitCommandArguments(line.substr(programEnd))};
 }
 
-void RunCommandInterpreter(std::string_view commandTail, const posix_spawnattr_t* attributes) {
+void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
+                           const posix_spawnattr_t* attributes) {
   const std::vector<std::string> options = SplitCommandArguments(commandTail);
   const std::optional<std::string> text = options.size() == 2 && (options[0] == "/C" || options[0] == "/c")
-                                              ? ReadBatchFile(options[1])
+                                              ? ReadBatchFile(held, options[1])
                                               : std::nullopt;
   if (!text) {
     ReportBadCommand();
@@ -96,7 +97,7 @@ void RunCommandInterpreter(std::string_view commandTail, const posix_spawnattr_t
   }
   for (const std::string_view line : SplitBatchLines(*text)) {
     const BatchCommand command = ParseBatchLine(line);
-    if (!command.program.empty() && !RunBatchCommand(command, attributes)) ReportBadCommand();
+    if (!command.program.empty() && !RunBatchCommand(held, command, attributes)) ReportBadCommand();
   }
 }
 

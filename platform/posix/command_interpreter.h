@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/held_directory.h"
+
 namespace talvex {
 
 // Blanks and tabs separate arguments; a double quote groups blanks and is
@@ -30,6 +32,7 @@ BatchCommand ParseBatchLine(std::string_view line);
 // waited for; a line whose program cannot be found or run, or a batch file
 // that cannot be read, gives "Bad command or file name". It runs in
 // TALVEX's own process: a fork would cost as much as the compiler's start.
-void RunCommandInterpreter(std::string_view commandTail, const posix_spawnattr_t* attributes);
+void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
+                           const posix_spawnattr_t* attributes);
 
 }  // namespace talvex

@@ -31,4 +31,8 @@ DosStatus DosStatusFromErrno(int error, HostOperation operation) {
   }
 }
 
+DosStatus DosStatusFromSpawnError(int error) {
+  return error == EAGAIN ? DosStatus::Failure(dos_error::kNotEnoughMemory) : DosStatusFromErrno(error);
+}
+
 }  // namespace talvex

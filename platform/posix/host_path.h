@@ -1,16 +1,13 @@
-// DOS paths on the Unix file system: drive Z: is "/", and a part names the
-// entry spelled exactly as it, else the first in byte order whose name or
-// Wine short name equals it without regard to case.
+// DOS paths on the Unix file system: drive Z: is "/"; a path within the
+// current directory or one of its ancestors is resolved from the held
+// directory, and each part below from the directory opened before it.
 #pragma once
 
-#include <sys/stat.h>
-
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/dos.h"
+#include "platform/posix/held_directory.h"
 
 namespace talvex {
 
@@ -18,44 +15,42 @@ constexpr int kRootDrive = 'Z' - 'A';
 
 // How much a lookup of a path's last part finds out.
 enum class Lookup {
-  kEntry,      // the entry it names
-  kEveryMatch  // also how many entries it names, for what DOS writes or deletes
+  kEntry,      // the entry it names, as a search needs
+  kEveryMatch  // also every entry that answers to each part, for what DOS opens, writes or deletes
+};
+
+// An open directory: the held one, borrowed, or one opened for a path.
+class Directory {
+ public:
+  Directory() = default;
+  Directory(int descriptor, bool owned) : descriptor_(descriptor), owned_(owned) {}
+  Directory(Directory&& other) noexcept;
+  Directory& operator=(Directory&& other) noexcept;
+  ~Directory();
+
+  int Descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_ = -1;
+  bool owned_ = false;
 };
 
 struct HostPath {
-  DosStatus status;         // error 2 when only the last part is missing
-  std::string directory;    // host directory that holds the last part
+  DosStatus status;           // error 2 when only the last part is missing
+  Directory directory;        // the directory that holds the last part
+  std::string hostDirectory;  // the same, as a path from the held directory ("..", "/usr/bin")
+  bool inHeldDirectory = false;
   std::string lastPart;     // the last part as the DOS path gives it
   std::string name;         // the entry's name on disk, when it exists
-  std::string path;         // host path of the entry, when it exists
-  std::size_t matches = 0;  // entries the last part names (at most 1 unless every match was asked for)
+  std::size_t matches = 0;  // entries the last part answers to in any spelling (every match asked for)
+  // A part that two entries answer to, of which none is spelled exactly
+  // where the spelling counts (every match asked for).
+  bool ambiguous = false;
+
+  // The entry's host path from the held directory, for running it.
+  std::string Path() const;
 };
 
-// Whether a DOS path can hold the name as it is: no blank, separator,
-// control byte or byte of 80h and above, nothing that ResolveFileName
-// refuses, and no dot at the end.
-bool DosCanName(std::string_view name);
-
-// The name by which DOS knows an entry it cannot name as it is, or the
-// short name Wine gives a name that is not 8.3; empty for the others.
-std::string ShortNameOf(std::string_view name);
-
-// The working directory as DOS shows it: without the leading "/", each
-// "/" a "\", and each part DOS cannot name by its short name.
-DosResult<std::string> WorkingDirectoryInDosForm();
-
-// A path without a drive is on Z:; one without a leading separator, or one
-// that begins with the working directory as DOS shows it, is taken from
-// the working directory itself, whatever others name like it above.
-HostPath MapDosPath(std::string_view dosPath, Lookup lookup = Lookup::kEntry);
-
-// The DOS attribute bits of an entry: directory, read-only from the owner
-// write bit, hidden and system from user.DOSATTRIB and a leading dot.
-std::uint8_t DosAttributes(const std::string& hostPath, std::string_view name, const struct stat& status);
-
-// The entries in the mapped path's directory whose valid 8.3 names match
-// its last part, upper case, sorted, with their attributes; only regular
-// files and directories, as DOS has no other kind of file.
-DosResult<std::vector<FoundEntry>> FindMatches(const HostPath& mapped);
+HostPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup = Lookup::kEntry);
 
 }  // namespace talvex

@@ -18,7 +18,9 @@
 #include "platform/posix/host_errors.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/key_wait.h"
+#include "platform/posix/names.h"
 #include "platform/posix/plain_file.h"
+#include "platform/posix/search.h"
 
 extern char** environ;
 
@@ -41,57 +43,12 @@ bool NamesRootCommandCom(std::string_view program) {
                     [](char a, char b) { return (a == '/' ? '\\' : UpperAscii(a)) == b; });
 }
 
-// The parent ignores the keyboard signals while its child runs, as
-// system(3) does, so Ctrl-C stops the child and the run goes on.
-class KeyboardSignalsIgnored {
- public:
-  KeyboardSignalsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &ignore, &savedInterrupt_);
-    sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
-  ~KeyboardSignalsIgnored() {
-    sigaction(SIGINT, &savedInterrupt_, nullptr);
-    sigaction(SIGQUIT, &savedQuit_, nullptr);
-  }
-  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
-  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
-
- private:
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
-};
-
-// How every child starts: the signals TALVEX changed at the dispositions
-// it found at its own start, none blocked; TALVEX ignores the keyboard
-// signals until it has waited for the last one.
-class ChildStart {
- public:
-  explicit ChildStart(const sigset_t& childDefaults) {
-    posix_spawnattr_init(&attributes_);
-    posix_spawnattr_setsigdefault(&attributes_, &childDefaults);
-    sigset_t noneBlocked;
-    sigemptyset(&noneBlocked);
-    posix_spawnattr_setsigmask(&attributes_, &noneBlocked);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-  ~ChildStart() { posix_spawnattr_destroy(&attributes_); }
-  ChildStart(const ChildStart&) = delete;
-  ChildStart& operator=(const ChildStart&) = delete;
-
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
-  KeyboardSignalsIgnored ignored_;
-};
-
 // Opens the makefile, through a link if it is one, without waiting on a
 // FIFO or a device. A device, FIFO or socket put in its place after the
 // search is not found, as the search would not have found it.
-DosResult<DosHandle> OpenForReading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+DosResult<DosHandle> OpenForReading(const HostPath& mapped) {
+  const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENXIO) return Failed<DosHandle>(DosStatus::Failure(dos_error::kFileNotFound));
     return Failed<DosHandle>(DosStatusFromErrno(errno));
@@ -109,6 +66,14 @@ DosResult<DosHandle> OpenForReading(const std::string& path) {
     return Failed<DosHandle>(refused);
   }
   return {DosStatus::Success(), fd};
+}
+
+// What DOS opens: the path mapped with every match, refused when a part
+// answers to two entries and nothing tells which.
+HostPath MapForOpening(HeldDirectory& held, std::string_view path) {
+  HostPath mapped = MapDosPath(held, path, Lookup::kEveryMatch);
+  if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);
+  return mapped;
 }
 
 // From the first console output on, the run is in its last steps (the
@@ -162,31 +127,48 @@ DosStatus PosixDos::CheckDrive(int drive) {
 
 DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
   if (drive != kRootDrive) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-  DosResult<std::string> directory = WorkingDirectoryInDosForm();
+  const DosResult<std::string>& directory = held_.DosForm();
   if (!directory.status.Ok()) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   return directory;
 }
 
 DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view pattern, std::uint8_t) {
-  const HostPath mapped = MapDosPath(pattern);
+  const HostPath mapped = MapDosPath(held_, pattern);
   if (!mapped.status.Ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);
+  // make.bat after the shell is the file written, or it is not found: a
+  // twin of another spelling is not it.
+  if (written_.IsNamedBy(mapped) && mapped.lastPart.find_first_of("*?") == std::string::npos) {
+    DosResult<std::vector<FoundEntry>> result;
+    struct stat status;
+    if (written_.Check(held_.Descriptor(), status).Ok()) {
+      std::string name = SearchNameOf(written_.Name());
+      std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
+      result.value.push_back({name, DosAttributes(held_.Descriptor(), written_.Name(), status)});
+    }
+    return result;
+  }
   return FindMatches(mapped);
 }
 
 DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess access) {
   if (access == OpenAccess::kReadOnly) {
-    const HostPath mapped = MapDosPath(path);
+    const HostPath mapped = MapForOpening(held_, path);
     if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-    return OpenForReading(mapped.path);
+    return OpenForReading(mapped);
   }
-  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
+  // A shell given a short name that leads elsewhere would run another make.bat.
+  if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  const HostPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  return OpenPlainFile(mapped, O_WRONLY);
+  const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
+  if (opened.status.Ok()) written_.Record(mapped, opened.value);
+  return opened;
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
-  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
+  if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  HostPath mapped = MapForOpening(held_, path);
   if (mapped.status.Ok()) {
     const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
     if (opened.status.Ok() && ftruncate(opened.value, 0) != 0) {
@@ -194,16 +176,19 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
       ::close(opened.value);
       return Failed<DosHandle>(status);
     }
+    if (opened.status.Ok()) written_.Record(mapped, opened.value);
     return opened;
   }
   if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
+  if (mapped.ambiguous) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   // A name DOS makes shows in lower case, as short FAT names do. A link
   // left in its place meanwhile is not followed.
-  std::string name = mapped.lastPart;
-  std::transform(name.begin(), name.end(), name.begin(), LowerAscii);
-  const std::string hostPath = mapped.directory + (mapped.directory.ends_with('/') ? "" : "/") + name;
-  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  mapped.name = mapped.lastPart;
+  std::transform(mapped.name.begin(), mapped.name.end(), mapped.name.begin(), LowerAscii);
+  const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno, HostOperation::kCreate));
+  written_.Record(mapped, fd);
   return {DosStatus::Success(), fd};
 }
 
@@ -252,12 +237,23 @@ DosStatus PosixDos::Close(DosHandle handle) {
 }
 
 DosStatus PosixDos::NativeRemove(std::string_view path) {
-  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
-  if (!mapped.status.Ok()) return mapped.status;
+  const HostPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
   struct stat status;
-  if (lstat(mapped.path.c_str(), &status) != 0) return DosStatusFromErrno(errno);
+  if (written_.IsNamedBy(mapped)) {
+    // The entry written, in the held directory, and only while it is that
+    // file; other spellings are not touched.
+    if (const DosStatus still = written_.Check(held_.Descriptor(), status); !still.Ok()) return still;
+    if (!IsPlainFile(status) || (status.st_mode & S_IWUSR) == 0)
+      return DosStatus::Failure(dos_error::kAccessDenied);
+    return unlinkat(held_.Descriptor(), written_.Name().c_str(), 0) == 0 ? DosStatus::Success()
+                                                                         : DosStatusFromErrno(errno);
+  }
+  if (!mapped.status.Ok()) return mapped.status;
+  const int directory = mapped.directory.Descriptor();
+  if (fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosStatusFromErrno(errno);
   if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
-  return unlink(mapped.path.c_str()) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
+  return unlinkat(directory, mapped.name.c_str(), 0) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
 bool PosixDos::IsConsole(StandardHandle handle) {
@@ -277,15 +273,15 @@ void PosixDos::WriteConsole(std::string_view bytes) {
 void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
-  const HostPath mapped = MapDosPath(program);
+  const HostPath mapped = MapForOpening(held_, program);
   const ChildStart start(childDefaults_);
   if (!mapped.status.Ok()) {
     if (!NamesRootCommandCom(program)) return mapped.status;
-    RunCommandInterpreter(commandTail, start.attributes());
+    RunCommandInterpreter(held_, commandTail, start.attributes());
     return DosStatus::Success();
   }
-  const int error = RunAndWait(mapped.path, SplitCommandArguments(commandTail), start.attributes());
-  return error == 0 ? DosStatus::Success() : DosStatusFromErrno(error);
+  const int error = RunAndWait(mapped.Path(), SplitCommandArguments(commandTail), start.attributes());
+  return error == 0 ? DosStatus::Success() : DosStatusFromSpawnError(error);
 }
 
 void PosixDos::EndProcess(int exitStatus) { std::exit(exitStatus); }

@@ -103,6 +103,11 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
       const rlimit limit{*surroundings.addressSpaceLimit, *surroundings.addressSpaceLimit};
       setrlimit(RLIMIT_AS, &limit);
     }
+    if (surroundings.processLimit) {
+      const rlimit limit{*surroundings.processLimit, *surroundings.processLimit};
+      setrlimit(RLIMIT_NPROC, &limit);
+      if (geteuid() == 0 && (setgid(kOwnUser) != 0 || setuid(kOwnUser) != 0)) _exit(126);
+    }
     std::vector<char*> argv, envp;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);

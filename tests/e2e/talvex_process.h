@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
@@ -51,7 +52,13 @@ struct Surroundings {
   bool outputReaderGone = false;              // standard output a pipe nobody reads
   std::vector<int> ignoredSignals{};          // ignored when the process starts
   std::optional<rlim_t> addressSpaceLimit{};  // standard error then goes to /dev/null
+  // Processes its user may have; as root it runs as a user of its own
+  // (kOwnUser), for whom the limit counts.
+  std::optional<rlim_t> processLimit{};
 };
+
+// The user a process limit is counted for when the suite runs as root.
+inline constexpr uid_t kOwnUser = 60999;
 
 struct RunResult {
   int exitStatus = -1;
