@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/compile_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/unnamable_names.h"
 
 namespace talvex::e2e {

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/compile_fixture.h"
 #include "tests/support/not_plain_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace talvex::e2e {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/search.h"
-#include "tests/host/fresh_directory.h"
+#include "tests/support/fresh_directory.h"
 
 namespace talvex {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/posix/host_path.h"
 #include "platform/posix/posix_dos.h"
-#include "tests/host/fresh_directory.h"
+#include "tests/support/fresh_directory.h"
 
 namespace talvex {
 

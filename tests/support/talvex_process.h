@@ -16,27 +16,6 @@ namespace talvex::e2e {
 
 namespace fs = std::filesystem;
 
-// A fresh directory, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  void Write(const std::string& name, const std::string& bytes, fs::perms perms = fs::perms::none) const;
-  std::string Read(const std::string& name) const;
-  // Names in the directory, sorted.
-  std::vector<std::string> List() const;
-  // "Z:\tmp\...", the directory as DOS sees it.
-  std::string DosPath() const;
-
- private:
-  fs::path path_;
-};
-
 // Callers name only the members they set; GCC warns about a member left
 // out of a designated initialiser unless it has an initialiser of its own.
 struct RunOptions {
