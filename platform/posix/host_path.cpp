@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/names.h"
 

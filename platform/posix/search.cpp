@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/ascii.h"
-#include "platform/dos_pattern.h"
+#include "platform/dos_names.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/names.h"
 
