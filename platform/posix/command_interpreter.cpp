@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/posix/child_process.h"
-#include "platform/posix/host_path.h"
+#include "platform/posix/lookup.h"
 #include "platform/posix/plain_file.h"
 
 namespace talvex {
@@ -25,7 +25,7 @@ void ReportBadCommand() {
 // The batch file is read as it was written: only a plain file with no
 // other spelling, so what runs is the make.bat just written.
 std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view batchFile) {
-  const HostPath mapped = MapDosPath(held, batchFile, Lookup::kEveryMatch);
+  const UnixPath mapped = MapDosPath(held, batchFile, Lookup::kEveryMatch);
   if (!mapped.status.Ok()) return {};
   const DosResult<int> opened = OpenPlainFile(mapped, O_RDONLY);
   if (!opened.status.Ok()) return {};
@@ -41,7 +41,7 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
 
 // Runs one line's program and waits for it; false when it cannot be run.
 bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, const posix_spawnattr_t* attributes) {
-  const HostPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
+  const UnixPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
   if (!program.status.Ok() || program.ambiguous) return false;
   return RunAndWait(program.Path(), command.arguments, attributes) == 0;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
-#include "platform/posix/host_errors.h"
+#include "platform/posix/errors.h"
 #include "platform/posix/names.h"
 
 namespace talvex {

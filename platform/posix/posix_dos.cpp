@@ -15,9 +15,9 @@
 #include "platform/host.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_interpreter.h"
-#include "platform/posix/host_errors.h"
-#include "platform/posix/host_path.h"
+#include "platform/posix/errors.h"
 #include "platform/posix/key_wait.h"
+#include "platform/posix/lookup.h"
 #include "platform/posix/names.h"
 #include "platform/posix/plain_file.h"
 #include "platform/posix/search.h"
@@ -46,7 +46,7 @@ bool NamesRootCommandCom(std::string_view program) {
 // Opens the makefile, through a link if it is one, without waiting on a
 // FIFO or a device. A device, FIFO or socket put in its place after the
 // search is not found, as the search would not have found it.
-DosResult<DosHandle> OpenForReading(const HostPath& mapped) {
+DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
   const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -70,8 +70,8 @@ DosResult<DosHandle> OpenForReading(const HostPath& mapped) {
 
 // What DOS opens: the path mapped with every match, refused when a part
 // answers to two entries and nothing tells which.
-HostPath MapForOpening(HeldDirectory& held, std::string_view path) {
-  HostPath mapped = MapDosPath(held, path, Lookup::kEveryMatch);
+UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
+  UnixPath mapped = MapDosPath(held, path, Lookup::kEveryMatch);
   if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);
   return mapped;
 }
@@ -133,7 +133,7 @@ DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
 }
 
 DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view pattern, std::uint8_t) {
-  const HostPath mapped = MapDosPath(held_, pattern);
+  const UnixPath mapped = MapDosPath(held_, pattern);
   if (!mapped.status.Ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);
   // make.bat after the shell is the file written, or it is not found: a
@@ -153,13 +153,13 @@ DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view patter
 
 DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess access) {
   if (access == OpenAccess::kReadOnly) {
-    const HostPath mapped = MapForOpening(held_, path);
+    const UnixPath mapped = MapForOpening(held_, path);
     if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
     return OpenForReading(mapped);
   }
   // A shell given a short name that leads elsewhere would run another make.bat.
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
-  const HostPath mapped = MapForOpening(held_, path);
+  const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
   const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
   if (opened.status.Ok()) written_.Record(mapped, opened.value);
@@ -168,7 +168,7 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
-  HostPath mapped = MapForOpening(held_, path);
+  UnixPath mapped = MapForOpening(held_, path);
   if (mapped.status.Ok()) {
     const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
     if (opened.status.Ok() && ftruncate(opened.value, 0) != 0) {
@@ -237,7 +237,7 @@ DosStatus PosixDos::Close(DosHandle handle) {
 }
 
 DosStatus PosixDos::NativeRemove(std::string_view path) {
-  const HostPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
+  const UnixPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
   struct stat status;
   if (written_.IsNamedBy(mapped)) {
     // The entry written, in the held directory, and only while it is that
@@ -273,7 +273,7 @@ void PosixDos::WriteConsole(std::string_view bytes) {
 void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
-  const HostPath mapped = MapForOpening(held_, program);
+  const UnixPath mapped = MapForOpening(held_, program);
   const ChildStart start(childDefaults_);
   if (!mapped.status.Ok()) {
     if (!NamesRootCommandCom(program)) return mapped.status;
