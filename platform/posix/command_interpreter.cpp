@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/lookup.h"
 #include "platform/posix/plain_file.h"
@@ -83,6 +85,17 @@ BatchCommand ParseBatchLine(std::string_view line) {
   line.remove_prefix(start);
   const std::size_t programEnd = std::min(line.find_first_of(" \t"), line.size());
   return {std::string(line.substr(0, programEnd)), SplitCommandArguments(line.substr(programEnd))};
+}
+
+bool NamesRootCommandCom(std::string_view program) {
+  if (program.size() >= 2 && program[1] == ':') {
+    if (UpperAscii(program[0]) != 'A' + kRootDrive) return false;
+    program.remove_prefix(2);
+  }
+  constexpr std::string_view kName = "\\COMMAND.COM";
+  return program.size() == kName.size() &&
+         std::equal(program.begin(), program.end(), kName.begin(),
+                    [](char a, char b) { return (IsSeparator(a) ? '\\' : UpperAscii(a)) == b; });
 }
 
 void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,

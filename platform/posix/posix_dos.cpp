@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,27 +20,12 @@
 #include "platform/posix/names.h"
 #include "platform/posix/plain_file.h"
 #include "platform/posix/search.h"
+#include "platform/posix/signals.h"
 
 extern char** environ;
 
 namespace talvex {
 namespace {
-
-// The signals TALVEX handles otherwise than its child does.
-constexpr int kChangedSignals[] = {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE};
-
-// The root of Z: holds no COMMAND.COM on a Unix host; the built-in
-// interpreter answers to that name.
-bool NamesRootCommandCom(std::string_view program) {
-  if (program.size() >= 2 && program[1] == ':') {
-    if (UpperAscii(program[0]) != 'A' + kRootDrive) return false;
-    program.remove_prefix(2);
-  }
-  constexpr std::string_view kName = "\\COMMAND.COM";
-  return program.size() == kName.size() &&
-         std::equal(program.begin(), program.end(), kName.begin(),
-                    [](char a, char b) { return (a == '/' ? '\\' : UpperAscii(a)) == b; });
-}
 
 // Opens the makefile, through a link if it is one, without waiting on a
 // FIFO or a device. A device, FIFO or socket put in its place after the
@@ -76,31 +60,9 @@ UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
   return mapped;
 }
 
-// From the first console output on, the run is in its last steps (the
-// banner before make.bat, a message, or the report and its key wait):
-// Ctrl-C no longer ends it, so make.bat is deleted and the report
-// finished. The shell and the compiler still get the keyboard signals.
-void IgnoreKeyboardSignals() {
-  std::signal(SIGINT, SIG_IGN);
-  std::signal(SIGQUIT, SIG_IGN);
-}
-
 }  // namespace
 
-PosixDos::PosixDos(int argc, char** argv) : argc_(argc), argv_(argv) {
-  // A child starts with the dispositions TALVEX started with, so one
-  // ignored then stays ignored, as system(3) keeps it.
-  sigemptyset(&childDefaults_);
-  for (int signalNumber : kChangedSignals) {
-    struct sigaction atStart {};
-    sigaction(signalNumber, nullptr, &atStart);
-    if (atStart.sa_handler != SIG_IGN) sigaddset(&childDefaults_, signalNumber);
-  }
-  // A write past a file-size limit is a short write, as a full disk is; a
-  // console that takes nothing loses the text and the run goes on.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
-}
+PosixDos::PosixDos(int argc, char** argv) : argc_(argc), argv_(argv), childDefaults_(TakeSignalsAtStart()) {}
 
 std::string PosixDos::CommandArguments() {
   std::string arguments;
@@ -261,7 +223,11 @@ bool PosixDos::IsConsole(StandardHandle handle) {
 }
 
 void PosixDos::WriteConsole(std::string_view bytes) {
-  IgnoreKeyboardSignals();
+  // From the first console output on, the run is in its last steps (the
+  // banner before make.bat, a message, or the report and its key wait):
+  // Ctrl-C no longer ends it, so make.bat is deleted and the report
+  // finished. The shell and the compiler still get the keyboard signals.
+  IgnoreKeyboardSignalsFromNowOn();
   while (!bytes.empty()) {
     const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
