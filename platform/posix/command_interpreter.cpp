@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/posix/child_process.h"
-#include "platform/posix/host_path.h"
+#include "platform/posix/lookup.h"
 #include "platform/posix/plain_file.h"
 
 namespace talvex {
@@ -25,7 +27,7 @@ void ReportBadCommand() {
 // The batch file is read as it was written: only a plain file with no
 // other spelling, so what runs is the make.bat just written.
 std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view batchFile) {
-  const HostPath mapped = MapDosPath(held, batchFile, Lookup::kEveryMatch);
+  const UnixPath mapped = MapDosPath(held, batchFile, Lookup::kEveryMatch);
   if (!mapped.status.Ok()) return {};
   const DosResult<int> opened = OpenPlainFile(mapped, O_RDONLY);
   if (!opened.status.Ok()) return {};
@@ -41,7 +43,7 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
 
 // Runs one line's program and waits for it; false when it cannot be run.
 bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, const posix_spawnattr_t* attributes) {
-  const HostPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
+  const UnixPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
   if (!program.status.Ok() || program.ambiguous) return false;
   return RunAndWait(program.Path(), command.arguments, attributes) == 0;
 }
@@ -83,6 +85,17 @@ BatchCommand ParseBatchLine(std::string_view line) {
   line.remove_prefix(start);
   const std::size_t programEnd = std::min(line.find_first_of(" \t"), line.size());
   return {std::string(line.substr(0, programEnd)), SplitCommandArguments(line.substr(programEnd))};
+}
+
+bool NamesRootCommandCom(std::string_view program) {
+  if (program.size() >= 2 && program[1] == ':') {
+    if (UpperAscii(program[0]) != 'A' + kRootDrive) return false;
+    program.remove_prefix(2);
+  }
+  constexpr std::string_view kName = "\\COMMAND.COM";
+  return program.size() == kName.size() &&
+         std::equal(program.begin(), program.end(), kName.begin(),
+                    [](char a, char b) { return (IsSeparator(a) ? '\\' : UpperAscii(a)) == b; });
 }
 
 void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,

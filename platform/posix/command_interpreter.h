@@ -27,6 +27,10 @@ struct BatchCommand {
 // The command of one batch line.
 BatchCommand ParseBatchLine(std::string_view line);
 
+// The root of Z: holds no COMMAND.COM on a Unix host; the built-in
+// interpreter answers to that name.
+bool NamesRootCommandCom(std::string_view program);
+
 // Takes "/C file" from the tail and runs each line of the file in turn in
 // the current directory, each program started with the attributes and
 // waited for; a line whose program cannot be found or run, or a batch file

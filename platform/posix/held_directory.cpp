@@ -9,7 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/posix/host_errors.h"
+#include "platform/dos_names.h"
+#include "platform/posix/errors.h"
 #include "platform/posix/names.h"
 
 namespace talvex {
@@ -78,7 +79,7 @@ const DosResult<std::string>& HeldDirectory::DosForm() {
   leadsBack_ = true;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (!directory.empty()) directory += '\\';
-    if (DosCanName(parts[i])) {
+    if (WineShowsAsItIs(parts[i])) {
       directory += parts[i];
       continue;
     }

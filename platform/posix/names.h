@@ -6,14 +6,7 @@
 
 namespace talvex {
 
-bool IsSeparator(char c);
-
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
-
-// Whether a DOS path can hold the name as it is: no blank, separator,
-// control byte, byte of 80h and above, wildcard, nothing that
-// ResolveFileName refuses, and no dot at the end.
-bool DosCanName(std::string_view name);
 
 // The name by which DOS knows an entry it cannot name as it is, or the
 // short name Wine gives a name that is not 8.3; empty for the others.

@@ -6,14 +6,14 @@
 
 #include <cerrno>
 
-#include "platform/posix/host_errors.h"
+#include "platform/posix/errors.h"
 #include "platform/posix/names.h"
 #include "platform/posix/search.h"
 
 namespace talvex {
 namespace {
 
-bool IsOnlySpelling(const HostPath& mapped) { return mapped.matches == 1 && !mapped.ambiguous; }
+bool IsOnlySpelling(const UnixPath& mapped) { return mapped.matches == 1 && !mapped.ambiguous; }
 
 // A file bind-mounted over the entry is another mount than the directory
 // that holds it; a kernel that cannot say counts as the same mount.
@@ -27,7 +27,7 @@ bool OnDirectorysMount(int directory, int fd) {
 }
 
 // A hidden or system file is not DOS's to overwrite.
-bool MayWrite(const HostPath& mapped, int fd, const struct stat& status) {
+bool MayWrite(const UnixPath& mapped, int fd, const struct stat& status) {
   return MayChange(mapped, status) &&
          (DosAttributesOfOpenFile(fd) & (dos_attribute::kHidden | dos_attribute::kSystem)) == 0 &&
          OnDirectorysMount(mapped.directory.Descriptor(), fd);
@@ -37,11 +37,11 @@ bool MayWrite(const HostPath& mapped, int fd, const struct stat& status) {
 
 bool IsPlainFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_nlink == 1; }
 
-bool MayChange(const HostPath& mapped, const struct stat& status) {
+bool MayChange(const UnixPath& mapped, const struct stat& status) {
   return IsPlainFile(status) && IsOnlySpelling(mapped) && (status.st_mode & S_IWUSR) != 0;
 }
 
-DosResult<int> OpenPlainFile(const HostPath& mapped, int access) {
+DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
   if (!IsOnlySpelling(mapped)) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                         access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -61,7 +61,7 @@ DosResult<int> OpenPlainFile(const HostPath& mapped, int access) {
   return {DosStatus::Success(), fd};
 }
 
-void WrittenFile::Record(const HostPath& mapped, int fd) {
+void WrittenFile::Record(const UnixPath& mapped, int fd) {
   struct stat status;
   if (!mapped.inHeldDirectory || fstat(fd, &status) != 0) {
     name_.clear();
@@ -72,7 +72,7 @@ void WrittenFile::Record(const HostPath& mapped, int fd) {
   inode_ = status.st_ino;
 }
 
-bool WrittenFile::IsNamedBy(const HostPath& mapped) const {
+bool WrittenFile::IsNamedBy(const UnixPath& mapped) const {
   return !name_.empty() && mapped.inHeldDirectory && NamesEntry(mapped.lastPart, name_);
 }
 

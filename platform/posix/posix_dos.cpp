@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,38 +14,23 @@
 #include "platform/host.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_interpreter.h"
-#include "platform/posix/host_errors.h"
-#include "platform/posix/host_path.h"
+#include "platform/posix/errors.h"
 #include "platform/posix/key_wait.h"
+#include "platform/posix/lookup.h"
 #include "platform/posix/names.h"
 #include "platform/posix/plain_file.h"
 #include "platform/posix/search.h"
+#include "platform/posix/signals.h"
 
 extern char** environ;
 
 namespace talvex {
 namespace {
 
-// The signals TALVEX handles otherwise than its child does.
-constexpr int kChangedSignals[] = {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE};
-
-// The root of Z: holds no COMMAND.COM on a Unix host; the built-in
-// interpreter answers to that name.
-bool NamesRootCommandCom(std::string_view program) {
-  if (program.size() >= 2 && program[1] == ':') {
-    if (UpperAscii(program[0]) != 'A' + kRootDrive) return false;
-    program.remove_prefix(2);
-  }
-  constexpr std::string_view kName = "\\COMMAND.COM";
-  return program.size() == kName.size() &&
-         std::equal(program.begin(), program.end(), kName.begin(),
-                    [](char a, char b) { return (a == '/' ? '\\' : UpperAscii(a)) == b; });
-}
-
 // Opens the makefile, through a link if it is one, without waiting on a
 // FIFO or a device. A device, FIFO or socket put in its place after the
 // search is not found, as the search would not have found it.
-DosResult<DosHandle> OpenForReading(const HostPath& mapped) {
+DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
   const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -70,37 +54,15 @@ DosResult<DosHandle> OpenForReading(const HostPath& mapped) {
 
 // What DOS opens: the path mapped with every match, refused when a part
 // answers to two entries and nothing tells which.
-HostPath MapForOpening(HeldDirectory& held, std::string_view path) {
-  HostPath mapped = MapDosPath(held, path, Lookup::kEveryMatch);
+UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
+  UnixPath mapped = MapDosPath(held, path, Lookup::kEveryMatch);
   if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);
   return mapped;
 }
 
-// From the first console output on, the run is in its last steps (the
-// banner before make.bat, a message, or the report and its key wait):
-// Ctrl-C no longer ends it, so make.bat is deleted and the report
-// finished. The shell and the compiler still get the keyboard signals.
-void IgnoreKeyboardSignals() {
-  std::signal(SIGINT, SIG_IGN);
-  std::signal(SIGQUIT, SIG_IGN);
-}
-
 }  // namespace
 
-PosixDos::PosixDos(int argc, char** argv) : argc_(argc), argv_(argv) {
-  // A child starts with the dispositions TALVEX started with, so one
-  // ignored then stays ignored, as system(3) keeps it.
-  sigemptyset(&childDefaults_);
-  for (int signalNumber : kChangedSignals) {
-    struct sigaction atStart {};
-    sigaction(signalNumber, nullptr, &atStart);
-    if (atStart.sa_handler != SIG_IGN) sigaddset(&childDefaults_, signalNumber);
-  }
-  // A write past a file-size limit is a short write, as a full disk is; a
-  // console that takes nothing loses the text and the run goes on.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
-}
+PosixDos::PosixDos(int argc, char** argv) : argc_(argc), argv_(argv), childDefaults_(TakeSignalsAtStart()) {}
 
 std::string PosixDos::CommandArguments() {
   std::string arguments;
@@ -133,7 +95,7 @@ DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
 }
 
 DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view pattern, std::uint8_t) {
-  const HostPath mapped = MapDosPath(held_, pattern);
+  const UnixPath mapped = MapDosPath(held_, pattern);
   if (!mapped.status.Ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);
   // make.bat after the shell is the file written, or it is not found: a
@@ -153,13 +115,13 @@ DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view patter
 
 DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess access) {
   if (access == OpenAccess::kReadOnly) {
-    const HostPath mapped = MapForOpening(held_, path);
+    const UnixPath mapped = MapForOpening(held_, path);
     if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
     return OpenForReading(mapped);
   }
   // A shell given a short name that leads elsewhere would run another make.bat.
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
-  const HostPath mapped = MapForOpening(held_, path);
+  const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
   const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
   if (opened.status.Ok()) written_.Record(mapped, opened.value);
@@ -168,7 +130,7 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
-  HostPath mapped = MapForOpening(held_, path);
+  UnixPath mapped = MapForOpening(held_, path);
   if (mapped.status.Ok()) {
     const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
     if (opened.status.Ok() && ftruncate(opened.value, 0) != 0) {
@@ -237,7 +199,7 @@ DosStatus PosixDos::Close(DosHandle handle) {
 }
 
 DosStatus PosixDos::NativeRemove(std::string_view path) {
-  const HostPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
+  const UnixPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
   struct stat status;
   if (written_.IsNamedBy(mapped)) {
     // The entry written, in the held directory, and only while it is that
@@ -261,7 +223,11 @@ bool PosixDos::IsConsole(StandardHandle handle) {
 }
 
 void PosixDos::WriteConsole(std::string_view bytes) {
-  IgnoreKeyboardSignals();
+  // From the first console output on, the run is in its last steps (the
+  // banner before make.bat, a message, or the report and its key wait):
+  // Ctrl-C no longer ends it, so make.bat is deleted and the report
+  // finished. The shell and the compiler still get the keyboard signals.
+  IgnoreKeyboardSignalsFromNowOn();
   while (!bytes.empty()) {
     const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
@@ -273,7 +239,7 @@ void PosixDos::WriteConsole(std::string_view bytes) {
 void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
-  const HostPath mapped = MapForOpening(held_, program);
+  const UnixPath mapped = MapForOpening(held_, program);
   const ChildStart start(childDefaults_);
   if (!mapped.status.Ok()) {
     if (!NamesRootCommandCom(program)) return mapped.status;

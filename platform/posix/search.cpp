@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "platform/ascii.h"
-#include "platform/dos_pattern.h"
-#include "platform/posix/host_errors.h"
+#include "platform/dos_names.h"
+#include "platform/posix/errors.h"
 #include "platform/posix/names.h"
 
 namespace talvex {
@@ -55,7 +55,7 @@ std::uint8_t DosAttributesOfOpenFile(int fd) {
   return DosAttributeBits(text, fgetxattr(fd, kDosAttributeName, text, sizeof text));
 }
 
-DosResult<std::vector<FoundEntry>> FindMatches(const HostPath& mapped) {
+DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
   DosResult<std::vector<FoundEntry>> result;
   const int directory = mapped.directory.Descriptor();
   const auto consider = [&](std::string_view name, std::string dosName) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/posix/host_path.h"
+#include "platform/posix/lookup.h"
 
 namespace talvex {
 
@@ -28,6 +28,6 @@ std::uint8_t DosAttributesOfOpenFile(int fd);
 // itself when valid 8.3, else the Wine short name) match its last part,
 // upper case, sorted, with their attributes; only regular files and
 // directories, as DOS has no other kind of file.
-DosResult<std::vector<FoundEntry>> FindMatches(const HostPath& mapped);
+DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped);
 
 }  // namespace talvex

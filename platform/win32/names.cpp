@@ -5,11 +5,10 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 
 namespace talvex {
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 int EntriesAnswering(const std::string& directory, std::string_view name) {
   WIN32_FIND_DATAA entry;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/host_path.h"
+#include "platform/posix/lookup.h"
 #include "platform/posix/posix_dos.h"
 #include "tests/support/fresh_directory.h"
 
@@ -23,7 +23,7 @@ class PosixDosTest : public testing::FreshDirectoryTest {
     held_.emplace().DosForm();  // taken at the first name resolved, as the driver's start does
     return started_.emplace(1, argv_);
   }
-  HostPath Map(const std::string& dosPath, Lookup lookup = Lookup::kEntry) {
+  UnixPath Map(const std::string& dosPath, Lookup lookup = Lookup::kEntry) {
     return MapDosPath(held_ ? *held_ : heldAtStart_, dosPath, lookup);
   }
 

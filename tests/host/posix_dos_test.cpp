@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/host_path.h"
+#include "platform/posix/lookup.h"
 #include "tests/host/posix_dos_fixture.h"
 #include "tests/support/not_plain_files.h"
 
@@ -86,7 +86,7 @@ TEST_F(PosixDosTest, ExactSpellingWinsElseTheFirstInByteOrder) {
   };
   for (const auto& [dosName, hostName, matches] : cases) {
     EXPECT_EQ(Map(DosPath(dosName)).Path(), Here(hostName)) << dosName;
-    const HostPath everyMatch = Map(DosPath(dosName), Lookup::kEveryMatch);
+    const UnixPath everyMatch = Map(DosPath(dosName), Lookup::kEveryMatch);
     EXPECT_EQ(everyMatch.Path(), Here(hostName)) << dosName;
     EXPECT_EQ(everyMatch.matches, matches) << dosName;
   }

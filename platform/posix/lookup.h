@@ -1,6 +1,7 @@
-// DOS paths on the Unix file system: drive Z: is "/"; a path within the
-// current directory or one of its ancestors is resolved from the held
-// directory, and each part below from the directory opened before it.
+// The lookup of a DOS path on the Unix file system, part by part: drive
+// Z: is "/"; a path within the current directory or one of its ancestors
+// is resolved from the held directory, and each part below from the
+// directory opened before it.
 #pragma once
 
 #include <string>
@@ -35,10 +36,11 @@ class Directory {
   bool owned_ = false;
 };
 
-struct HostPath {
+// What a DOS path leads to on the Unix file system.
+struct UnixPath {
   DosStatus status;           // error 2 when only the last part is missing
   Directory directory;        // the directory that holds the last part
-  std::string hostDirectory;  // the same, as a path from the held directory ("..", "/usr/bin")
+  std::string unixDirectory;  // the same, as a path from the held directory ("..", "/usr/bin")
   bool inHeldDirectory = false;
   std::string lastPart;     // the last part as the DOS path gives it
   std::string name;         // the entry's name on disk, when it exists
@@ -47,10 +49,10 @@ struct HostPath {
   // where the spelling counts (every match asked for).
   bool ambiguous = false;
 
-  // The entry's host path from the held directory, for running it.
+  // The entry's Unix path from the held directory, for running it.
   std::string Path() const;
 };
 
-HostPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup = Lookup::kEntry);
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup = Lookup::kEntry);
 
 }  // namespace talvex

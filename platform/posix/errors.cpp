@@ -1,4 +1,4 @@
-#include "platform/posix/host_errors.h"
+#include "platform/posix/errors.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/host_path.h"
+#include "platform/posix/lookup.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -15,14 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostPathTest : public testing::FreshDirectoryTest {
+class LookupTest : public testing::FreshDirectoryTest {
  protected:
-  HostPath Map(const std::string& dosPath) { return MapDosPath(held_, dosPath); }
+  UnixPath Map(const std::string& dosPath) { return MapDosPath(held_, dosPath); }
 
   HeldDirectory held_;
 };
 
-TEST_F(HostPathTest, PartsMatchIgnoringCaseOrByWineShortName) {
+TEST_F(LookupTest, PartsMatchIgnoringCaseOrByWineShortName) {
   Touch("Proj.Mak");
   Touch("sub/dir/file.c");
   Touch("Long Directory Name/x.mak");
@@ -40,7 +40,7 @@ TEST_F(HostPathTest, PartsMatchIgnoringCaseOrByWineShortName) {
       {"my_p~a20\\X_Y~~XF3\\IN.C", "my project/x\\y/in.c"},
   };
   for (const auto& [dosName, hostName] : cases) {
-    const HostPath mapped = Map(DosPath(dosName));
+    const UnixPath mapped = Map(DosPath(dosName));
     EXPECT_TRUE(mapped.status.Ok()) << dosName;
     EXPECT_EQ(mapped.Path(), Here(hostName)) << dosName;
   }
@@ -55,7 +55,7 @@ TEST_F(HostPathTest, PartsMatchIgnoringCaseOrByWineShortName) {
 
 // user.DOSATTRIB as Wine reads it: "0x", hex digits to the end of the
 // value or a NUL, at most 64 bytes; anything else means no attribute.
-TEST_F(HostPathTest, DosAttributeTextIsReadAsWineReadsIt) {
+TEST_F(LookupTest, DosAttributeTextIsReadAsWineReadsIt) {
   constexpr std::uint8_t kHidden = dos_attribute::kHidden;
   constexpr std::uint8_t kSystem = dos_attribute::kSystem;
   const std::pair<std::string, std::uint8_t> cases[] = {

@@ -1,4 +1,4 @@
-#include "platform/posix/host_path.h"
+#include "platform/posix/lookup.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "platform/ascii.h"
-#include "platform/posix/host_errors.h"
+#include "platform/dos_names.h"
+#include "platform/posix/errors.h"
 #include "platform/posix/names.h"
 
 namespace talvex {
@@ -26,7 +27,7 @@ constexpr off_t kDirectoryBytesPerTry = 128;
 
 bool IsAsciiLetter(char c) { return UpperAscii(c) != LowerAscii(c); }
 
-std::string JoinHostPath(const std::string& directory, std::string_view name) {
+std::string JoinUnixPath(const std::string& directory, std::string_view name) {
   std::string path = directory;
   if (path.back() != '/') path += '/';
   return path += name;
@@ -43,8 +44,8 @@ std::vector<std::string_view> SplitParts(std::string_view path) {
   return parts;
 }
 
-HostPath Failure(DosStatus status) {
-  HostPath failed;
+UnixPath Failure(DosStatus status) {
+  UnixPath failed;
   failed.status = status;
   return failed;
 }
@@ -145,13 +146,13 @@ Entries FindEntry(int directory, std::string_view part, Lookup lookup) {
 // of the current directory or one of its ancestors (compared without
 // regard to case), climbed to the ancestor it shares, else the root.
 // `first` is the first part to look up by name; the last part always is.
-HostPath StartOf(HeldDirectory& held, std::string_view dosPath, const std::vector<std::string_view>& parts,
+UnixPath StartOf(HeldDirectory& held, std::string_view dosPath, const std::vector<std::string_view>& parts,
                  std::size_t& first) {
-  HostPath start;
+  UnixPath start;
   first = 0;
   if (dosPath.empty() || !IsSeparator(dosPath.front())) {
     start.directory = Directory(held.Descriptor(), false);
-    start.hostDirectory.assign(1, '.');
+    start.unixDirectory.assign(1, '.');
     return start;
   }
   const DosResult<std::string>& form = held.DosForm();
@@ -161,12 +162,12 @@ HostPath StartOf(HeldDirectory& held, std::string_view dosPath, const std::vecto
   while (first < most && EqualIgnoringAsciiCase(parts[first], heldParts[first])) ++first;
   if (first == 0) {
     start.directory = Directory(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), true);
-    start.hostDirectory.assign(1, '/');
+    start.unixDirectory.assign(1, '/');
   } else {
-    start.hostDirectory = Climb(heldParts.size() - first);
+    start.unixDirectory = Climb(heldParts.size() - first);
     start.directory = first == heldParts.size()
                           ? Directory(held.Descriptor(), false)
-                          : Directory(openat(held.Descriptor(), start.hostDirectory.c_str(),
+                          : Directory(openat(held.Descriptor(), start.unixDirectory.c_str(),
                                              O_PATH | O_DIRECTORY | O_CLOEXEC),
                                       true);
   }
@@ -192,11 +193,11 @@ Directory::~Directory() {
   if (owned_) ::close(descriptor_);
 }
 
-std::string HostPath::Path() const {
-  return name.empty() ? hostDirectory : JoinHostPath(hostDirectory, name);
+std::string UnixPath::Path() const {
+  return name.empty() ? unixDirectory : JoinUnixPath(unixDirectory, name);
 }
 
-HostPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup) {
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup) {
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
     if (UpperAscii(dosPath[0]) != 'A' + kRootDrive)
       return Failure(DosStatus::Failure(dos_error::kPathNotFound));
@@ -206,7 +207,7 @@ HostPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup
   }
   const std::vector<std::string_view> parts = SplitParts(dosPath);
   std::size_t first;
-  HostPath result = StartOf(held, dosPath, parts, first);
+  UnixPath result = StartOf(held, dosPath, parts, first);
   if (!result.status.Ok()) return result;
   bool inHeld = result.directory.Descriptor() == held.Descriptor();
   const auto entryOf = [&](std::string_view part, Lookup partLookup) {
@@ -229,7 +230,7 @@ HostPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup
                                                          : DosStatusFromErrno(error));
     }
     result.directory = Directory(next, true);
-    result.hostDirectory = JoinHostPath(result.hostDirectory, entry.name);
+    result.unixDirectory = JoinUnixPath(result.unixDirectory, entry.name);
     inHeld = false;
   }
   result.inHeldDirectory = inHeld;
