@@ -1,7 +1,7 @@
 # A FreeDOS package, which any DOS can also take by hand: the description in
-# APPINFO, the program in BIN, the manual as text and the example with its
-# stand-in compiler in DOC\TALVEX. Every name is 8.3, and the zip is
-# deflated, which every DOS unzip reads.
+# APPINFO, the program in BIN, the licence, the manual as text and the
+# example with its stand-in compiler in DOC\TALVEX. Every name is 8.3, and
+# the zip is deflated, which every DOS unzip reads.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME TALVEX)
 set(CPACK_ARCHIVE_FILE_EXTENSION ZIP)
@@ -9,5 +9,5 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 configure_file(cmake/TALVEX.LSM.in TALVEX.LSM @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${PROJECT_BINARY_DIR}/TALVEX.LSM DESTINATION APPINFO)
 install(TARGETS talvex RUNTIME DESTINATION BIN)
-install(FILES ${PROJECT_BINARY_DIR}/TALVEX.TXT examples/RC.BAT DESTINATION DOC/TALVEX)
+install(FILES ${PROJECT_BINARY_DIR}/LICENSE.TXT ${PROJECT_BINARY_DIR}/TALVEX.TXT examples/RC.BAT DESTINATION DOC/TALVEX)
 install(FILES examples/hello.mak DESTINATION DOC/TALVEX RENAME HELLO.MAK)

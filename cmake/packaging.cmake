@@ -21,6 +21,8 @@ if(WIN32 OR TALVEX_DOS)
             -DTEXT=TALVEX.TXT -P ${PROJECT_SOURCE_DIR}/cmake/manual_text.cmake
     DEPENDS docs/talvex.1 cmake/manual_text.cmake)
   add_custom_target(talvex_manual_text ALL DEPENDS TALVEX.TXT)
+  # The licence, with the same line ends.
+  configure_file(LICENSE LICENSE.TXT @ONLY NEWLINE_STYLE CRLF)
 endif()
 
 if(WIN32)

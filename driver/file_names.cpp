@@ -2,18 +2,14 @@
 
 #include "driver/file_errors.h"
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "termination/allocation_site.h"
 #include "termination/error_messages.h"
 
 namespace talvex {
 namespace {
 
-constexpr std::size_t kMaxBaseLength = 8;
-constexpr std::size_t kMaxExtensionLength = 3;
-constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|";
 constexpr std::string_view kMatchEverything = "*.*";
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Builds the path one part at a time, refusing what DOS refuses.
 class PathBuilder {
@@ -33,21 +29,20 @@ class PathBuilder {
       wildcard_ = false;
       return;
     }
-    if (static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos)
-      Refuse();
+    if (IsRefusedInName(c)) Refuse();
     if (c == ' ' && part_.empty()) Refuse();
     if (c == '.') {
       AddDot();
       return;
     }
     if (DotsOnly()) Refuse();  // ".X" or "..X"
-    if (!hasDot_ && part_.size() == kMaxBaseLength) {
+    if (!hasDot_ && part_.size() == kBaseLength) {
       part_ += '.';  // the 9th character starts the extension
       hasDot_ = true;
     }
-    if (hasDot_ && part_.size() - part_.find('.') > kMaxExtensionLength) return;
+    if (hasDot_ && part_.size() - part_.find('.') > kExtensionLength) return;
     part_ += UpperAscii(c);
-    if (c == '*' || c == '?') wildcard_ = true;
+    if (IsWildcard(c)) wildcard_ = true;
   }
 
   ResolvedPath Finish() {

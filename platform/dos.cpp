@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dos_names.h"
+
 namespace talvex {
 namespace {
 
@@ -23,7 +25,7 @@ bool Reported(const FoundEntry& entry, std::uint8_t attributes) {
 bool IsPadded(std::string_view path) {
   bool inExtension = false;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    const bool separator = path[i] == '\\' || path[i] == '/';
+    const bool separator = IsSeparator(path[i]);
     if (separator || (path[i] == '.' && !inExtension)) {
       if (i > 0 && path[i - 1] == ' ') return true;
       inExtension = !separator;
@@ -43,7 +45,7 @@ std::string_view WithoutPadding(std::string_view path, PathBuffer& unpadded) {
   std::size_t fieldStart = 0;
   bool inExtension = false;
   for (char c : path) {
-    const bool separator = c == '\\' || c == '/';
+    const bool separator = IsSeparator(c);
     if (separator || (c == '.' && !inExtension)) {
       while (kept > fieldStart && unpadded[kept - 1] == ' ') --kept;
       inExtension = !separator;

@@ -8,6 +8,29 @@ extern char** environ;
 
 namespace talvex {
 
+KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &savedInterrupt_);
+  sigaction(SIGQUIT, &ignore, &savedQuit_);
+}
+
+KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
+  sigaction(SIGINT, &savedInterrupt_, nullptr);
+  sigaction(SIGQUIT, &savedQuit_, nullptr);
+}
+
+ChildStart::ChildStart(const sigset_t& childDefaults) {
+  posix_spawnattr_init(&attributes_);
+  posix_spawnattr_setsigdefault(&attributes_, &childDefaults);
+  sigset_t noneBlocked;
+  sigemptyset(&noneBlocked);
+  posix_spawnattr_setsigmask(&attributes_, &noneBlocked);
+  posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
+
+ChildStart::~ChildStart() { posix_spawnattr_destroy(&attributes_); }
+
 int RunAndWait(const std::string& path, const std::vector<std::string>& arguments,
                const posix_spawnattr_t* attributes) {
   std::vector<char*> argv;

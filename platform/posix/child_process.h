@@ -2,6 +2,7 @@
 // of the built-in interpreter.
 #pragma once
 
+#include <signal.h>
 #include <spawn.h>
 
 #include <string>
@@ -14,5 +15,36 @@ namespace talvex {
 // 0, or the errno of a start that failed.
 int RunAndWait(const std::string& path, const std::vector<std::string>& arguments,
                const posix_spawnattr_t* attributes = nullptr);
+
+// The parent ignores the keyboard signals while its child runs, as
+// system(3) does, so Ctrl-C stops the child and the run goes on.
+class KeyboardSignalsIgnored {
+ public:
+  KeyboardSignalsIgnored();
+  ~KeyboardSignalsIgnored();
+  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
+  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
+
+ private:
+  struct sigaction savedInterrupt_ {};
+  struct sigaction savedQuit_ {};
+};
+
+// How every child starts: the signals TALVEX changed at the dispositions
+// it found at its own start, none blocked; TALVEX ignores the keyboard
+// signals until it has waited for the last one.
+class ChildStart {
+ public:
+  explicit ChildStart(const sigset_t& childDefaults);
+  ~ChildStart();
+  ChildStart(const ChildStart&) = delete;
+  ChildStart& operator=(const ChildStart&) = delete;
+
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+  KeyboardSignalsIgnored ignored_;
+};
 
 }  // namespace talvex

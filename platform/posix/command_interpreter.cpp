@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/posix/child_process.h"
-#include "platform/posix/host_path.h"
+#include "platform/posix/lookup.h"
 #include "platform/posix/plain_file.h"
 
 namespace talvex {
@@ -24,8 +26,8 @@ void ReportBadCommand() {
 
 // The batch file is read as it was written: only a plain file with no
 // other spelling, so what runs is the make.bat just written.
-std::optional<std::string> ReadBatchFile(std::string_view batchFile) {
-  const HostPath mapped = MapDosPath(batchFile, Lookup::kEveryMatch);
+std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view batchFile) {
+  const UnixPath mapped = MapDosPath(held, batchFile, Lookup::kEveryMatch);
   if (!mapped.status.Ok()) return {};
   const DosResult<int> opened = OpenPlainFile(mapped, O_RDONLY);
   if (!opened.status.Ok()) return {};
@@ -40,10 +42,10 @@ std::optional<std::string> ReadBatchFile(std::string_view batchFile) {
 }
 
 // Runs one line's program and waits for it; false when it cannot be run.
-bool RunBatchCommand(const BatchCommand& command, const posix_spawnattr_t* attributes) {
-  const HostPath program = MapDosPath(command.program);
-  if (!program.status.Ok()) return false;
-  return RunAndWait(program.path, command.arguments, attributes) == 0;
+bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, const posix_spawnattr_t* attributes) {
+  const UnixPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
+  if (!program.status.Ok() || program.ambiguous) return false;
+  return RunAndWait(program.Path(), command.arguments, attributes) == 0;
 }
 
 }  // namespace
@@ -85,10 +87,22 @@ BatchCommand ParseBatchLine(std::string_view line) {
   return {std::string(line.substr(0, programEnd)), SplitCommandArguments(line.substr(programEnd))};
 }
 
-void RunCommandInterpreter(std::string_view commandTail, const posix_spawnattr_t* attributes) {
+bool NamesRootCommandCom(std::string_view program) {
+  if (program.size() >= 2 && program[1] == ':') {
+    if (UpperAscii(program[0]) != 'A' + kRootDrive) return false;
+    program.remove_prefix(2);
+  }
+  constexpr std::string_view kName = "\\COMMAND.COM";
+  return program.size() == kName.size() &&
+         std::equal(program.begin(), program.end(), kName.begin(),
+                    [](char a, char b) { return (IsSeparator(a) ? '\\' : UpperAscii(a)) == b; });
+}
+
+void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
+                           const posix_spawnattr_t* attributes) {
   const std::vector<std::string> options = SplitCommandArguments(commandTail);
   const std::optional<std::string> text = options.size() == 2 && (options[0] == "/C" || options[0] == "/c")
-                                              ? ReadBatchFile(options[1])
+                                              ? ReadBatchFile(held, options[1])
                                               : std::nullopt;
   if (!text) {
     ReportBadCommand();
@@ -96,7 +110,7 @@ void RunCommandInterpreter(std::string_view commandTail, const posix_spawnattr_t
   }
   for (const std::string_view line : SplitBatchLines(*text)) {
     const BatchCommand command = ParseBatchLine(line);
-    if (!command.program.empty() && !RunBatchCommand(command, attributes)) ReportBadCommand();
+    if (!command.program.empty() && !RunBatchCommand(held, command, attributes)) ReportBadCommand();
   }
 }
 

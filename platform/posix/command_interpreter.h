@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/held_directory.h"
+
 namespace talvex {
 
 // Blanks and tabs separate arguments; a double quote groups blanks and is
@@ -25,11 +27,16 @@ struct BatchCommand {
 // The command of one batch line.
 BatchCommand ParseBatchLine(std::string_view line);
 
+// The root of Z: holds no COMMAND.COM on a Unix host; the built-in
+// interpreter answers to that name.
+bool NamesRootCommandCom(std::string_view program);
+
 // Takes "/C file" from the tail and runs each line of the file in turn in
 // the current directory, each program started with the attributes and
 // waited for; a line whose program cannot be found or run, or a batch file
 // that cannot be read, gives "Bad command or file name". It runs in
 // TALVEX's own process: a fork would cost as much as the compiler's start.
-void RunCommandInterpreter(std::string_view commandTail, const posix_spawnattr_t* attributes);
+void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
+                           const posix_spawnattr_t* attributes);
 
 }  // namespace talvex

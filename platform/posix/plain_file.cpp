@@ -1,28 +1,50 @@
 #include "platform/posix/plain_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/posix/host_errors.h"
+#include "platform/posix/errors.h"
+#include "platform/posix/names.h"
+#include "platform/posix/search.h"
 
 namespace talvex {
 namespace {
 
-bool IsOnlySpelling(const HostPath& mapped) { return mapped.matches == 1; }
+bool IsOnlySpelling(const UnixPath& mapped) { return mapped.matches == 1 && !mapped.ambiguous; }
+
+// A file bind-mounted over the entry is another mount than the directory
+// that holds it; a kernel that cannot say counts as the same mount.
+bool OnDirectorysMount(int directory, int fd) {
+  struct statx ofDirectory, ofFile;
+  if (statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofDirectory) != 0 ||
+      statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofFile) != 0)
+    return errno == ENOSYS;
+  if ((ofDirectory.stx_mask & ofFile.stx_mask & STATX_MNT_ID) == 0) return true;
+  return ofDirectory.stx_mnt_id == ofFile.stx_mnt_id;
+}
+
+// A hidden or system file is not DOS's to overwrite.
+bool MayWrite(const UnixPath& mapped, int fd, const struct stat& status) {
+  return MayChange(mapped, status) &&
+         (DosAttributesOfOpenFile(fd) & (dos_attribute::kHidden | dos_attribute::kSystem)) == 0 &&
+         OnDirectorysMount(mapped.directory.Descriptor(), fd);
+}
 
 }  // namespace
 
 bool IsPlainFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_nlink == 1; }
 
-bool MayChange(const HostPath& mapped, const struct stat& status) {
+bool MayChange(const UnixPath& mapped, const struct stat& status) {
   return IsPlainFile(status) && IsOnlySpelling(mapped) && (status.st_mode & S_IWUSR) != 0;
 }
 
-DosResult<int> OpenPlainFile(const HostPath& mapped, int access) {
+DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
   if (!IsOnlySpelling(mapped)) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
-  const int fd = ::open(mapped.path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
+                        access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     // A link, or a socket, of the name.
     if (errno == ELOOP || errno == ENXIO) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
@@ -31,12 +53,35 @@ DosResult<int> OpenPlainFile(const HostPath& mapped, int access) {
   // What was opened is checked, not what the name showed before.
   struct stat status;
   const bool refused =
-      fstat(fd, &status) != 0 || !(access == O_RDONLY ? IsPlainFile(status) : MayChange(mapped, status));
+      fstat(fd, &status) != 0 || !(access == O_RDONLY ? IsPlainFile(status) : MayWrite(mapped, fd, status));
   if (refused || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
   return {DosStatus::Success(), fd};
+}
+
+void WrittenFile::Record(const UnixPath& mapped, int fd) {
+  struct stat status;
+  if (!mapped.inHeldDirectory || fstat(fd, &status) != 0) {
+    name_.clear();
+    return;
+  }
+  name_ = mapped.name;
+  device_ = status.st_dev;
+  inode_ = status.st_ino;
+}
+
+bool WrittenFile::IsNamedBy(const UnixPath& mapped) const {
+  return !name_.empty() && mapped.inHeldDirectory && NamesEntry(mapped.lastPart, name_);
+}
+
+DosStatus WrittenFile::Check(int heldDirectory, struct stat& status) const {
+  if (fstatat(heldDirectory, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosStatusFromErrno(errno);
+  if (status.st_dev != device_ || status.st_ino != inode_)
+    return DosStatus::Failure(dos_error::kFileNotFound);
+  return DosStatus::Success();
 }
 
 }  // namespace talvex

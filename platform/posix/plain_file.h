@@ -6,8 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 #include "platform/dos.h"
-#include "platform/posix/host_path.h"
+#include "platform/posix/lookup.h"
 
 namespace talvex {
 
@@ -18,12 +20,31 @@ bool IsPlainFile(const struct stat& status);
 // Whether DOS may change the entry a path names, mapped with every match:
 // a plain file, the only entry of its name in any spelling, writable by
 // its owner.
-bool MayChange(const HostPath& mapped, const struct stat& status);
+bool MayChange(const UnixPath& mapped, const struct stat& status);
 
 // Opens the entry of a path mapped with every match, O_RDONLY or O_WRONLY,
 // without following a link, waiting on a FIFO or a device, or taking a
 // terminal as the controlling one; access denied (5) when it is no plain
-// file or has another spelling, or, for writing, may not change.
-DosResult<int> OpenPlainFile(const HostPath& mapped, int access);
+// file, has another spelling, or, for writing, may not change, is hidden
+// or system, or is another mount than its directory.
+DosResult<int> OpenPlainFile(const UnixPath& mapped, int access);
+
+// The file DOS wrote last in the held directory, by identity: it is
+// found and deleted only while its entry is still that file.
+class WrittenFile {
+ public:
+  // Records the file open on fd as the entry the path names.
+  void Record(const UnixPath& mapped, int fd);
+  // Whether the path names the recorded entry.
+  bool IsNamedBy(const UnixPath& mapped) const;
+  // The recorded entry's status, or error 2 once it is another file.
+  DosStatus Check(int heldDirectory, struct stat& status) const;
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;  // empty until a file is written
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
 
 }  // namespace talvex

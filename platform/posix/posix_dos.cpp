@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,83 +14,25 @@
 #include "platform/host.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_interpreter.h"
-#include "platform/posix/host_errors.h"
-#include "platform/posix/host_path.h"
+#include "platform/posix/errors.h"
 #include "platform/posix/key_wait.h"
+#include "platform/posix/lookup.h"
+#include "platform/posix/names.h"
 #include "platform/posix/plain_file.h"
+#include "platform/posix/search.h"
+#include "platform/posix/signals.h"
 
 extern char** environ;
 
 namespace talvex {
 namespace {
 
-// The signals TALVEX handles otherwise than its child does.
-constexpr int kChangedSignals[] = {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE};
-
-// The root of Z: holds no COMMAND.COM on a Unix host; the built-in
-// interpreter answers to that name.
-bool NamesRootCommandCom(std::string_view program) {
-  if (program.size() >= 2 && program[1] == ':') {
-    if (UpperAscii(program[0]) != 'A' + kRootDrive) return false;
-    program.remove_prefix(2);
-  }
-  constexpr std::string_view kName = "\\COMMAND.COM";
-  return program.size() == kName.size() &&
-         std::equal(program.begin(), program.end(), kName.begin(),
-                    [](char a, char b) { return (a == '/' ? '\\' : UpperAscii(a)) == b; });
-}
-
-// The parent ignores the keyboard signals while its child runs, as
-// system(3) does, so Ctrl-C stops the child and the run goes on.
-class KeyboardSignalsIgnored {
- public:
-  KeyboardSignalsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &ignore, &savedInterrupt_);
-    sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
-  ~KeyboardSignalsIgnored() {
-    sigaction(SIGINT, &savedInterrupt_, nullptr);
-    sigaction(SIGQUIT, &savedQuit_, nullptr);
-  }
-  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
-  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
-
- private:
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
-};
-
-// How every child starts: the signals TALVEX changed at the dispositions
-// it found at its own start, none blocked; TALVEX ignores the keyboard
-// signals until it has waited for the last one.
-class ChildStart {
- public:
-  explicit ChildStart(const sigset_t& childDefaults) {
-    posix_spawnattr_init(&attributes_);
-    posix_spawnattr_setsigdefault(&attributes_, &childDefaults);
-    sigset_t noneBlocked;
-    sigemptyset(&noneBlocked);
-    posix_spawnattr_setsigmask(&attributes_, &noneBlocked);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-  ~ChildStart() { posix_spawnattr_destroy(&attributes_); }
-  ChildStart(const ChildStart&) = delete;
-  ChildStart& operator=(const ChildStart&) = delete;
-
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
-  KeyboardSignalsIgnored ignored_;
-};
-
 // Opens the makefile, through a link if it is one, without waiting on a
 // FIFO or a device. A device, FIFO or socket put in its place after the
 // search is not found, as the search would not have found it.
-DosResult<DosHandle> OpenForReading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
+  const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENXIO) return Failed<DosHandle>(DosStatus::Failure(dos_error::kFileNotFound));
     return Failed<DosHandle>(DosStatusFromErrno(errno));
@@ -111,31 +52,17 @@ DosResult<DosHandle> OpenForReading(const std::string& path) {
   return {DosStatus::Success(), fd};
 }
 
-// From the first console output on, the run is in its last steps (the
-// banner before make.bat, a message, or the report and its key wait):
-// Ctrl-C no longer ends it, so make.bat is deleted and the report
-// finished. The shell and the compiler still get the keyboard signals.
-void IgnoreKeyboardSignals() {
-  std::signal(SIGINT, SIG_IGN);
-  std::signal(SIGQUIT, SIG_IGN);
+// What DOS opens: the path mapped with every match, refused when a part
+// answers to two entries and nothing tells which.
+UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
+  UnixPath mapped = MapDosPath(held, path, Lookup::kEveryMatch);
+  if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);
+  return mapped;
 }
 
 }  // namespace
 
-PosixDos::PosixDos(int argc, char** argv) : argc_(argc), argv_(argv) {
-  // A child starts with the dispositions TALVEX started with, so one
-  // ignored then stays ignored, as system(3) keeps it.
-  sigemptyset(&childDefaults_);
-  for (int signalNumber : kChangedSignals) {
-    struct sigaction atStart {};
-    sigaction(signalNumber, nullptr, &atStart);
-    if (atStart.sa_handler != SIG_IGN) sigaddset(&childDefaults_, signalNumber);
-  }
-  // A write past a file-size limit is a short write, as a full disk is; a
-  // console that takes nothing loses the text and the run goes on.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
-}
+PosixDos::PosixDos(int argc, char** argv) : argc_(argc), argv_(argv), childDefaults_(TakeSignalsAtStart()) {}
 
 std::string PosixDos::CommandArguments() {
   std::string arguments;
@@ -162,31 +89,48 @@ DosStatus PosixDos::CheckDrive(int drive) {
 
 DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
   if (drive != kRootDrive) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-  DosResult<std::string> directory = WorkingDirectoryInDosForm();
+  const DosResult<std::string>& directory = held_.DosForm();
   if (!directory.status.Ok()) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   return directory;
 }
 
 DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view pattern, std::uint8_t) {
-  const HostPath mapped = MapDosPath(pattern);
+  const UnixPath mapped = MapDosPath(held_, pattern);
   if (!mapped.status.Ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);
+  // make.bat after the shell is the file written, or it is not found: a
+  // twin of another spelling is not it.
+  if (written_.IsNamedBy(mapped) && mapped.lastPart.find_first_of("*?") == std::string::npos) {
+    DosResult<std::vector<FoundEntry>> result;
+    struct stat status;
+    if (written_.Check(held_.Descriptor(), status).Ok()) {
+      std::string name = SearchNameOf(written_.Name());
+      std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
+      result.value.push_back({name, DosAttributes(held_.Descriptor(), written_.Name(), status)});
+    }
+    return result;
+  }
   return FindMatches(mapped);
 }
 
 DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess access) {
   if (access == OpenAccess::kReadOnly) {
-    const HostPath mapped = MapDosPath(path);
+    const UnixPath mapped = MapForOpening(held_, path);
     if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-    return OpenForReading(mapped.path);
+    return OpenForReading(mapped);
   }
-  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
+  // A shell given a short name that leads elsewhere would run another make.bat.
+  if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  return OpenPlainFile(mapped, O_WRONLY);
+  const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
+  if (opened.status.Ok()) written_.Record(mapped, opened.value);
+  return opened;
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
-  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
+  if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  UnixPath mapped = MapForOpening(held_, path);
   if (mapped.status.Ok()) {
     const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
     if (opened.status.Ok() && ftruncate(opened.value, 0) != 0) {
@@ -194,16 +138,19 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
       ::close(opened.value);
       return Failed<DosHandle>(status);
     }
+    if (opened.status.Ok()) written_.Record(mapped, opened.value);
     return opened;
   }
   if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
+  if (mapped.ambiguous) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   // A name DOS makes shows in lower case, as short FAT names do. A link
   // left in its place meanwhile is not followed.
-  std::string name = mapped.lastPart;
-  std::transform(name.begin(), name.end(), name.begin(), LowerAscii);
-  const std::string hostPath = mapped.directory + (mapped.directory.ends_with('/') ? "" : "/") + name;
-  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  mapped.name = mapped.lastPart;
+  std::transform(mapped.name.begin(), mapped.name.end(), mapped.name.begin(), LowerAscii);
+  const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno, HostOperation::kCreate));
+  written_.Record(mapped, fd);
   return {DosStatus::Success(), fd};
 }
 
@@ -252,12 +199,23 @@ DosStatus PosixDos::Close(DosHandle handle) {
 }
 
 DosStatus PosixDos::NativeRemove(std::string_view path) {
-  const HostPath mapped = MapDosPath(path, Lookup::kEveryMatch);
-  if (!mapped.status.Ok()) return mapped.status;
+  const UnixPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
   struct stat status;
-  if (lstat(mapped.path.c_str(), &status) != 0) return DosStatusFromErrno(errno);
+  if (written_.IsNamedBy(mapped)) {
+    // The entry written, in the held directory, and only while it is that
+    // file; other spellings are not touched.
+    if (const DosStatus still = written_.Check(held_.Descriptor(), status); !still.Ok()) return still;
+    if (!IsPlainFile(status) || (status.st_mode & S_IWUSR) == 0)
+      return DosStatus::Failure(dos_error::kAccessDenied);
+    return unlinkat(held_.Descriptor(), written_.Name().c_str(), 0) == 0 ? DosStatus::Success()
+                                                                         : DosStatusFromErrno(errno);
+  }
+  if (!mapped.status.Ok()) return mapped.status;
+  const int directory = mapped.directory.Descriptor();
+  if (fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosStatusFromErrno(errno);
   if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
-  return unlink(mapped.path.c_str()) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
+  return unlinkat(directory, mapped.name.c_str(), 0) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
 bool PosixDos::IsConsole(StandardHandle handle) {
@@ -265,7 +223,11 @@ bool PosixDos::IsConsole(StandardHandle handle) {
 }
 
 void PosixDos::WriteConsole(std::string_view bytes) {
-  IgnoreKeyboardSignals();
+  // From the first console output on, the run is in its last steps (the
+  // banner before make.bat, a message, or the report and its key wait):
+  // Ctrl-C no longer ends it, so make.bat is deleted and the report
+  // finished. The shell and the compiler still get the keyboard signals.
+  IgnoreKeyboardSignalsFromNowOn();
   while (!bytes.empty()) {
     const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
@@ -277,15 +239,15 @@ void PosixDos::WriteConsole(std::string_view bytes) {
 void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
-  const HostPath mapped = MapDosPath(program);
+  const UnixPath mapped = MapForOpening(held_, program);
   const ChildStart start(childDefaults_);
   if (!mapped.status.Ok()) {
     if (!NamesRootCommandCom(program)) return mapped.status;
-    RunCommandInterpreter(commandTail, start.attributes());
+    RunCommandInterpreter(held_, commandTail, start.attributes());
     return DosStatus::Success();
   }
-  const int error = RunAndWait(mapped.path, SplitCommandArguments(commandTail), start.attributes());
-  return error == 0 ? DosStatus::Success() : DosStatusFromErrno(error);
+  const int error = RunAndWait(mapped.Path(), SplitCommandArguments(commandTail), start.attributes());
+  return error == 0 ? DosStatus::Success() : DosStatusFromSpawnError(error);
 }
 
 void PosixDos::EndProcess(int exitStatus) { std::exit(exitStatus); }

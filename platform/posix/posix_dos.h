@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/posix/held_directory.h"
+#include "platform/posix/plain_file.h"
 
 namespace talvex {
 
@@ -40,6 +42,8 @@ class PosixDos : public ListingDos {
   int argc_;
   char** argv_;
   sigset_t childDefaults_;  // the signals a child starts with at default
+  HeldDirectory held_;
+  WrittenFile written_;  // make.bat, once written
 };
 
 }  // namespace talvex

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/dos_pattern.h"
+#include "platform/dos_names.h"
 #include "platform/win32/names.h"
 
 namespace talvex {
@@ -43,7 +43,7 @@ WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {
   for (std::size_t i = 0; i < kept; ++i) resolved.path.append("\\").append(heldParts[i]);
   resolved.typedFrom = resolved.path.size() + 1;
   for (std::size_t i = common; i < given.size(); ++i) resolved.path.append("\\").append(given[i]);
-  if (resolved.path.size() == 2 || dosPath.back() == '\\' || dosPath.back() == '/') resolved.path += '\\';
+  if (resolved.path.size() == 2 || IsSeparator(dosPath.back())) resolved.path += '\\';
   return resolved;
 }
 

@@ -5,11 +5,10 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 
 namespace talvex {
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 int EntriesAnswering(const std::string& directory, std::string_view name) {
   if (name.ends_with('.')) name.remove_suffix(1);  // "PROJ." is PROJ, as Windows looks it up

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/ascii.h"
-#include "platform/dos_pattern.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/win32/child_process.h"
 #include "platform/win32/errors.h"

@@ -34,8 +34,8 @@ bool OnlyDosboxDiffers(const Observations& seen) { return seen[kLinux] == seen[k
 
 // TALVEX.EXE holds the values and the make.bat line in one 64 KB data
 // segment. The README gives the longest value alone in a makefile that
-// still gives a compile, in C:\V: 25,227 bytes for `file` and 9,836 for
-// `comp` (DOS); 19,675 for `lib` and `inc` and 19,671 for `icon` (Cross-host
+// still gives a compile, in C:\V: 25,295 bytes for `file` and 6,562 for
+// `comp` (DOS); 19,696 for `lib` and `inc` and 19,694 for `icon` (Cross-host
 // check). A longer current directory takes three bytes of each limit for
 // each byte, since it stands three times in the line. A case may run out of
 // string space only when the longest value it sets for each key, as a
@@ -45,11 +45,11 @@ struct ValueLimit {
   std::string BuildSettings::*setting;
   std::size_t longest;
 };
-constexpr ValueLimit kValueLimits[] = {{&BuildSettings::sourceFile, 25227},
-                                       {&BuildSettings::compilerDir, 9836},
-                                       {&BuildSettings::libDir, 19675},
-                                       {&BuildSettings::incDir, 19675},
-                                       {&BuildSettings::iconFile, 19671}};
+constexpr ValueLimit kValueLimits[] = {{&BuildSettings::sourceFile, 25295},
+                                       {&BuildSettings::compilerDir, 6562},
+                                       {&BuildSettings::libDir, 19696},
+                                       {&BuildSettings::incDir, 19696},
+                                       {&BuildSettings::iconFile, 19694}};
 constexpr std::size_t kMeasuredDirectory = 4;  // "C:\V"
 
 bool PastDosLimits(const Case& generated, const std::string& dosDirectory) {

@@ -6,7 +6,7 @@
 
 #include "platform/ascii.h"
 #include "tests/differential/case_directory.h"
-#include "tests/e2e/talvex_process.h"
+#include "tests/support/talvex_process.h"
 
 namespace talvex::differential {
 namespace {

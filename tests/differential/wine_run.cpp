@@ -5,7 +5,8 @@
 
 #include "tests/differential/case_directory.h"
 #include "tests/differential/host_runs.h"
-#include "tests/e2e/talvex_process.h"
+#include "tests/support/talvex_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace talvex::differential {
 namespace {

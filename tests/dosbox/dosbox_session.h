@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/talvex_process.h"
+#include "tests/support/talvex_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace talvex::dosbox {
 

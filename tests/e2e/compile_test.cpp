@@ -1,47 +1,13 @@
-#include <sys/stat.h>
-
 #include <csignal>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/talvex_process.h"
-#include "tests/support/not_plain_files.h"
+#include "tests/e2e/compile_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/unnamable_names.h"
 
 namespace talvex::e2e {
 namespace {
-
-class CompileTest : public ::testing::Test {
- protected:
-  CompileTest() { InstallFixture("record-shell", shellDir / "shell"); }
-
-  // Who runs make.bat: the stand-in shell as COMSPEC, or with no COMSPEC
-  // the built-in interpreter.
-  enum class Shell { kStandIn, kBuiltIn };
-
-  // Runs on proj.mak in dir.
-  RunResult Run(const std::string& makefile, std::vector<std::string> environment = {},
-                Shell shell = Shell::kStandIn) {
-    return RunWith(
-        makefile, {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = std::move(environment)},
-        shell);
-  }
-  // The same, with the makefile written into the options' directory.
-  RunResult RunWith(const std::string& makefile, RunOptions options, Shell shell = Shell::kStandIn,
-                    const Surroundings& surroundings = {}) {
-    std::ofstream(options.directory / "PROJ.MAK", std::ios::binary) << makefile;
-    options.environment.push_back("TALVEX_RECORD=" + (records / "run").string());
-    if (shell == Shell::kStandIn) options.environment.push_back("COMSPEC=" + (shellDir / "shell").string());
-    return RunTalvex(options, surroundings);
-  }
-  std::string Record(const std::string& what) const { return records.Read("run." + what); }
-  bool Recorded(const std::string& what) const { return fs::exists(records / ("run." + what)); }
-
-  TempDir dir;
-  TempDir shellDir;
-  TempDir records;
-};
 
 TEST_F(CompileTest, TheWholeExampleThroughTheShell) {
   const RunResult result = Run("comp=C:\\RCW\r\ngui=1\r\nicon=app.ico\r\nfile=main.src\r\n");
@@ -92,6 +58,14 @@ TEST_F(CompileTest, ShellIsTheFirstEntryNamedComspecInALargeEnvironment) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
 }
 
+// A shell outside the current directory and its ancestors is found from the root.
+TEST_F(CompileTest, ShellElsewhereIsFoundFromTheRoot) {
+  const RunResult result = Run("file=a.c\r\n", {"COMSPEC=/bin/true"}, Shell::kBuiltIn);
+  EXPECT_EQ(result.output, kBanner);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
+}
+
 TEST_F(CompileTest, BuiltInInterpreterRunsTheLineWithoutComspec) {
   InstallFixture("record-rc", dir / "RC");
   const RunResult result = Run("file=main.src\r\nicon=my icon.ico\r\n", {}, Shell::kBuiltIn);
@@ -121,84 +95,55 @@ TEST_F(CompileTest, NoSourceWritesNoMakeBat) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
 }
 
-TEST_F(CompileTest, ReadOnlyMakeBatKeepsItsOldContents) {
-  dir.Write("make.bat", "old\r\n", fs::perms::owner_read);
-  const RunResult result = Run("file=a.c\r\n");
-  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"));
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(dir.Read("make.bat"), "old\r\n");
-  EXPECT_FALSE(Recorded("shell"));
-}
-
-TEST_F(CompileTest, DirectoryNamedMakeBatIsRefused) {
-  fs::create_directory(dir / "make.bat");
-  const RunResult result = Run("file=a.c\r\n");
-  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"));
-  EXPECT_EQ(result.exitStatus, 255);
-}
-
-TEST_F(CompileTest, MakeBatThatIsNoPlainFileIsRefusedAndNothingIsWrittenThroughIt) {
-  TempDir outside;
-  outside.Write("victim.txt", "victim");
-  for (const auto& [kind, make] : testing::NotPlainFiles(outside.path())) {
-    make(dir / "make.bat");
-    const RunResult result = Run("file=a.c\r\n");
-    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << kind;
-    EXPECT_EQ(result.exitStatus, 255) << kind;
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"})) << kind;
-    EXPECT_FALSE(Recorded("shell")) << kind;
-    fs::remove(dir / "make.bat");
-  }
-  EXPECT_EQ(outside.List(), std::vector<std::string>{"victim.txt"});
-  EXPECT_EQ(outside.Read("victim.txt"), "victim");
-}
-
-// No DOS holds two files of one name, and no shell can be trusted to run
-// the one just written: nothing is written, run or deleted.
-TEST_F(CompileTest, MakeBatInMoreThanOneSpellingIsRefused) {
-  InstallFixture("record-rc", dir / "RC");
-  dir.Write("make.bat", "stale\r\n");
-  dir.Write("MAKE.BAT", "old\r\n");
-  for (const Shell shell : {Shell::kBuiltIn, Shell::kStandIn}) {
-    const RunResult result = Run("file=a.c\r\n", {}, shell);
-    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"))
-        << (shell == Shell::kStandIn ? "stand-in shell" : "built-in");
-    EXPECT_EQ(result.exitStatus, 255) << (shell == Shell::kStandIn ? "stand-in shell" : "built-in");
-    EXPECT_EQ(dir.List(), (std::vector<std::string>{"MAKE.BAT", "PROJ.MAK", "RC", "make.bat"}));
-    EXPECT_EQ(dir.Read("make.bat"), "stale\r\n");
-    EXPECT_EQ(dir.Read("MAKE.BAT"), "old\r\n");
-    EXPECT_FALSE(Recorded("shell") || Recorded("rc"))
-        << (shell == Shell::kStandIn ? "stand-in shell" : "built-in");
-  }
-}
-
 // Another user's entry beside or above the current directory, spelled like
 // one of its parts in another case or like the short name it is shown by,
-// takes nothing over: the makefile, make.bat and RC are the ones here.
+// takes nothing over: the makefile, make.bat and RC are the ones here. Where
+// Wine's lookup of the short name shown (an entry of that very name, else the
+// first in directory order that answers to it) gives the other entry, a
+// shell would run elsewhere, so make.bat is refused before it is written.
 TEST_F(CompileTest, EntriesNamedLikeTheCurrentDirectoryTakeNothingOver) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"proj", "PROJ"},
-      {"proj", "Proj"},
-      {"my project", "MY_P~A20"},
-      {"my project", "MY PROJECT"},
+  // Whom Wine's lookup of the short name gives: no short name is shown, the
+  // variant spelled exactly as it, or the entry listed first.
+  enum class Shown { kAsItIs, kVariantExactly, kFirstListed };
+  const struct {
+    std::string name;
+    std::string variant;
+    Shown shown;
+  } cases[] = {
+      {"proj", "PROJ", Shown::kAsItIs},
+      {"proj", "Proj", Shown::kAsItIs},
+      {"my project", "MY_P~A20", Shown::kVariantExactly},
+      {"longdirname", "LONG~LBJ", Shown::kAsItIs},
+      {"my project", "my_p~a20", Shown::kFirstListed},
+      {"my project", "MY PROJECT", Shown::kFirstListed},
+      {"proj x820", "proj x180", Shown::kFirstListed},
   };
   TempDir elsewhere;
   elsewhere.Write("PROJ.MAK", "file=decoy.c\r\n");
   elsewhere.Write("make.bat", "keep\r\n");
   elsewhere.Write("RC", "#!/bin/sh\necho decoy ran\n", fs::perms::owner_all);
-  for (const auto& [name, variant] : cases) {
+  for (const auto& [name, variant, shown] : cases) {
     const fs::path project = dir / name;
     fs::create_directory(project);
     InstallFixture("record-rc", project / "RC");
     fs::create_directory_symlink(elsewhere.path(), dir / variant);
     const RunResult result =
         RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = project}, Shell::kBuiltIn);
-    EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n") << name << " " << variant;
-    EXPECT_TRUE(Record("rc").ends_with("[a.c]")) << name << " " << variant;
+    if (shown == Shown::kVariantExactly ||
+        (shown == Shown::kFirstListed && fs::directory_iterator(dir.path())->path().filename() == variant)) {
+      EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"))
+          << name << " " << variant;
+      EXPECT_FALSE(fs::exists(project / "make.bat")) << name << " " << variant;
+      EXPECT_FALSE(Recorded("rc")) << name << " " << variant;
+    } else {
+      EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n") << name << " " << variant;
+      EXPECT_TRUE(Record("rc").ends_with("[a.c]")) << name << " " << variant;
+    }
     EXPECT_EQ(elsewhere.List(), (std::vector<std::string>{"PROJ.MAK", "RC", "make.bat"}));
     EXPECT_EQ(elsewhere.Read("make.bat"), "keep\r\n");
     fs::remove_all(project);
     fs::remove(dir / variant);
+    fs::remove(records / "run.rc");
   }
 }
 
@@ -217,7 +162,7 @@ TEST_F(CompileTest, CompilerDirectorySpelledExactlyIsTheOneRun) {
 TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {
   // What a line broken at the LF would run instead.
   dir.Write("a", "#!/bin/sh\necho decoy ran\n", fs::perms::owner_all);
-  for (const auto& [name, shortName] : testing::kUnnamableNames) {
+  for (const auto& [name, shortName] : testing::ShortNamedNames()) {
     const fs::path project = dir / name;
     fs::create_directory(project);
     InstallFixture("record-rc", project / "RC");
@@ -232,6 +177,15 @@ TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {
     EXPECT_EQ(fs::directory_iterator(project)->path().filename(), "PROJ.MAK") << name;
     fs::remove_all(project);
   }
+}
+
+// Wine shows byte 7Fh as itself, so make.bat does too.
+TEST_F(CompileTest, ADirectoryNameWithByte7FIsShownAsItIs) {
+  fs::create_directory(dir / "del\x7F");
+  const RunResult result = RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = dir / "del\x7F"});
+  EXPECT_EQ(result.output, kBanner);
+  const std::string here = dir.DosPath() + "\\del\x7F";
+  EXPECT_EQ(Record("bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
 }
 
 TEST_F(CompileTest, ABackslashInADirectoryNameSeparatesNothing) {
@@ -301,16 +255,20 @@ TEST_F(CompileTest, ComspecNamingNoFileLeavesMakeBat) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"}));
 }
 
-TEST_F(CompileTest, MakeBatGoneOrReadOnlyAfterTheShell) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"SHELL_ACTION=delete", "File not found"},
-      {"SHELL_ACTION=read-only", "Path/File access error"},
-  };
-  for (const auto& [action, message] : cases) {
-    const RunResult result = Run("file=a.c\r\n", {action});
-    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report(message)) << action;
-    EXPECT_EQ(result.exitStatus, 255) << action;
-  }
+// A shell that cannot start for want of a process is out of memory, as DOS
+// says when EXEC finds no room; make.bat is left, as after any failed start.
+TEST_F(CompileTest, NoProcessLeftForTheShellIsOutOfMemory) {
+  fs::permissions(dir.path(), fs::perms::all);  // the run's own user writes make.bat there
+  std::vector<std::string> environment{"COMSPEC=/bin/sh"};
+#if defined(__SANITIZE_ADDRESS__)
+  environment.push_back("ASAN_OPTIONS=detect_leaks=0");  // the leak check needs a process of its own
+#endif
+  const RunResult result = RunWith(
+      "file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = environment},
+      Shell::kBuiltIn, {.processLimit = 1});
+  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Out of memory"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"}));
 }
 
 TEST_F(CompileTest, LineOf32768BytesIsIllegal) {

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/talvex_process.h"
 #include "tests/e2e/terminal.h"
+#include "tests/support/talvex_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace talvex::e2e {
 namespace {

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/talvex_process.h"
 #include "tests/support/not_plain_files.h"
+#include "tests/support/talvex_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace talvex::e2e {
 namespace {
@@ -23,6 +24,9 @@ class StartUpTest : public ::testing::Test {
 
   TempDir dir;
 };
+
+// What a makefile read in place of the one meant would report.
+constexpr char kDecoyMakefile[] = "x=1\r\ny=2\r\nno equals\r\n";
 
 struct Case {
   std::vector<std::string> arguments;
@@ -42,6 +46,12 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
   dir.Write("sub/inner.mak", kProbeMakefile);
   dir.Write("ab.c", kProbeMakefile);
   dir.Write("A.BC", kProbeMakefile);
+  // Seen by a search as LONG~GNI.MAK, as Wine shows it.
+  dir.Write("sub2/long name.mak", kProbeMakefile);
+  // Another's twin of a typed path: neither is spelled as typed, which has
+  // lost its case, so neither is read.
+  dir.Write("c1/proj/p.mak", kProbeMakefile);
+  dir.Write("C1/PROJ/P.MAK", kDecoyMakefile);
   const Case cases[] = {
       {{}, kUsage, 0},
       {{"nofile.mak"}, "\"NOFILE.MAK\" does not exist", 0},
@@ -60,6 +70,11 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
       {{"ab", ".c"}, kProbeReport, 0},
       {{"a.bc", "x"}, kProbeReport, 0},
       {{"nofile", ".mak"}, "\"NOFILE .MAK\" does not exist", 0},
+      {{"sub2\\LONG~GNI.MAK"}, kProbeReport, 0},
+      {{"sub2\\*.mak"}, Report("Bad file name"), 255},
+      {{"sub2\\"}, Report("Path/File access error"), 255},
+      {{"c1\\proj\\p.mak"}, Report("Path/File access error"), 255},
+      {{dir.path().string() + "/c1/proj/p.mak"}, Report("Path/File access error"), 255},
       {{"sub/"}, Report("Path/File access error"), 255},
       {{"sub\\"}, Report("Path/File access error"), 255},
       {{"\tproj.mak"}, Report("Bad file name"), 255},
@@ -74,8 +89,9 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
     EXPECT_EQ(WithoutErrorLocation(result.output), c.output) << ::testing::PrintToString(c.arguments);
     EXPECT_EQ(result.exitStatus, c.exitStatus) << ::testing::PrintToString(c.arguments);
   }
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.BC", "Proj.Mak", "ab.c", "both.mak", "hidden.mak",
-                                                  "readonly.mak", "sub", "system.mak"}));
+  EXPECT_EQ(dir.List(),
+            (std::vector<std::string>{"A.BC", "C1", "Proj.Mak", "ab.c", "both.mak", "c1", "hidden.mak",
+                                      "readonly.mak", "sub", "sub2", "system.mak"}));
 }
 
 // Only an ordinary file is a makefile: a device, FIFO or socket does not
@@ -140,6 +156,27 @@ TEST_F(StartUpTest, ParentDirectoryBelowAndAtTheRoot) {
   const RunResult atRoot = Run({"..\\PROJ.MAK"}, "/");
   EXPECT_EQ(WithoutErrorLocation(atRoot.output), Report("Bad file name"));
   EXPECT_EQ(atRoot.exitStatus, 255);
+}
+
+// A typed path into the current directory, in whatever case, is taken from
+// the directory held, not from another's twin of it found by name.
+TEST_F(StartUpTest, ATypedPathIntoTheCurrentDirectoryIsTakenFromIt) {
+  dir.Write("proj/p.mak", kProbeMakefile);
+  dir.Write("PROJ/P.MAK", kDecoyMakefile);
+  const RunResult result = Run({(dir / "proj" / "p.mak").string()}, dir / "proj");
+  EXPECT_EQ(result.output, kProbeReport);
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+// ".." from a directory shown by its short name is the parent of the
+// directory held, not of an entry named like that short name.
+TEST_F(StartUpTest, ParentOfADirectoryShownByItsShortNameIsItsOwn) {
+  dir.Write("my project/common.mak", kProbeMakefile);
+  dir.Write("my project/proj/x", "");
+  dir.Write("MY_P~A20/common.mak", kDecoyMakefile);
+  const RunResult result = Run({"..\\common.mak"}, dir / "my project" / "proj");
+  EXPECT_EQ(result.output, kProbeReport);
+  EXPECT_EQ(result.exitStatus, 0);
 }
 
 }  // namespace

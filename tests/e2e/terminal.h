@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/talvex_process.h"
+#include "tests/support/talvex_process.h"
 
 namespace talvex::e2e {
 

@@ -42,5 +42,15 @@ TEST(CommandInterpreterTest, EveryLineEndsAtLineFeed) {
   for (const auto& [text, lines] : cases) EXPECT_EQ(SplitBatchLines(text), lines) << text;
 }
 
+// The built-in interpreter stands in for the root's COMMAND.COM of Z: only.
+TEST(CommandInterpreterTest, AnswersToTheRootCommandComOfZ) {
+  const std::pair<const char*, bool> cases[] = {
+      {"\\COMMAND.COM", true},    {"Z:\\COMMAND.COM", true},     {"z:/command.com", true},
+      {"C:\\COMMAND.COM", false}, {"\\DOS\\COMMAND.COM", false}, {"COMMAND.COM", false},
+      {"\\COMMAND.COMX", false},
+  };
+  for (const auto& [program, answers] : cases) EXPECT_EQ(NamesRootCommandCom(program), answers) << program;
+}
+
 }  // namespace
 }  // namespace talvex

@@ -1,6 +1,5 @@
 #include "platform/posix/posix_dos.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,23 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/host_path.h"
-#include "tests/host/fresh_directory.h"
+#include "platform/posix/lookup.h"
+#include "tests/host/posix_dos_fixture.h"
 #include "tests/support/not_plain_files.h"
-#include "tests/support/unnamable_names.h"
 
 namespace talvex {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PosixDosTest : public testing::FreshDirectoryTest {
- protected:
-  char* argv_[1] = {const_cast<char*>("talvex")};
-  PosixDos dos_{1, argv_};
-};
-
-TEST_F(PosixDosTest, SearchesSeeOrdinaryShortNamesOnly) {
+// A search matches each entry by its 8.3 name as Wine shows it: the name
+// when it is valid 8.3, else its Wine short name.
+TEST_F(PosixDosTest, SearchesSeeOrdinaryEntriesByTheir8Dot3Names) {
   Touch("a.mak");
   Touch("hidden.mak", "0x2");
   Touch("system.mak", "0x4");
@@ -34,13 +28,16 @@ TEST_F(PosixDosTest, SearchesSeeOrdinaryShortNamesOnly) {
   Touch("readonly.mak");
   fs::permissions(root_ / "readonly.mak", fs::perms::owner_write, fs::perm_options::remove);
   Touch("longname.make");
+  Touch("x*.mak");
   fs::create_directory(root_ / "dir.mak");
   FindState state;
   std::vector<std::string> found;
   for (DosResult<std::string> r = dos_.FindFirst(DosPath("*.MAK"), 0, state); r.status.Ok();
        r = dos_.FindNext(state))
     found.push_back(r.value);
-  EXPECT_EQ(found, (std::vector<std::string>{"A.MAK", "ARCHIVE.MAK", "READONLY.MAK"}));
+  EXPECT_EQ(found, (std::vector<std::string>{"A.MAK", "ARCHIVE.MAK", "LONG~OXU.MAK", "READONLY.MAK",
+                                             "X_~~~YUD.MAK"}));
+  EXPECT_EQ(dos_.FindFirst(DosPath("X_~~~YUD.MAK"), 0, state).value, "X_~~~YUD.MAK");
   EXPECT_FALSE(dos_.FindFirst(DosPath("NONE.*"), 0, state).status.Ok());
 }
 
@@ -71,18 +68,6 @@ TEST_F(PosixDosTest, DevicesFifosAndSocketsAreNoFiles) {
   EXPECT_EQ(dos_.FindFirst("Z:\\DEV\\ZERO", 0, state).status.error, dos_error::kFileNotFound);
 }
 
-TEST_F(PosixDosTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
-  EXPECT_EQ(dos_.CurrentDrive(), 25);
-  EXPECT_TRUE(dos_.CheckDrive(25).Ok());
-  EXPECT_EQ(dos_.CheckDrive(2).error, dos_error::kInvalidDrive);
-  std::string expected = root_.string().substr(1);
-  std::replace(expected.begin(), expected.end(), '/', '\\');
-  EXPECT_EQ(dos_.CurrentDirectory(25).value, expected);
-  fs::current_path("/");
-  EXPECT_EQ(dos_.CurrentDirectory(25).value, "");
-  EXPECT_FALSE(dos_.CurrentDirectory(2).status.Ok());
-}
-
 TEST_F(PosixDosTest, ExactSpellingWinsElseTheFirstInByteOrder) {
   for (const char* name :
        {"make.bat", "Make.Bat", "MAKE.BAT", "long directory/Tools", "long directory/TOOLS"})
@@ -100,14 +85,38 @@ TEST_F(PosixDosTest, ExactSpellingWinsElseTheFirstInByteOrder) {
       {"LONG DIRECTORY\\tools", "long directory/TOOLS", 2},
   };
   for (const auto& [dosName, hostName, matches] : cases) {
-    EXPECT_EQ(MapDosPath(DosPath(dosName)).path, Here(hostName)) << dosName;
-    const HostPath everyMatch = MapDosPath(DosPath(dosName), Lookup::kEveryMatch);
-    EXPECT_EQ(everyMatch.path, Here(hostName)) << dosName;
+    EXPECT_EQ(Map(DosPath(dosName)).Path(), Here(hostName)) << dosName;
+    const UnixPath everyMatch = Map(DosPath(dosName), Lookup::kEveryMatch);
+    EXPECT_EQ(everyMatch.Path(), Here(hostName)) << dosName;
     EXPECT_EQ(everyMatch.matches, matches) << dosName;
   }
   FindState state;
   EXPECT_EQ(dos_.FindFirst(DosPath("make.BAT"), 0, state).value, "MAKE.BAT");
   EXPECT_EQ(dos_.FindNext(state).status.error, dos_error::kNoMoreFiles);
+}
+
+// A part typed in the command tail has lost its case, so no spelling of it
+// is exact: two entries that answer to it are refused at the open, though
+// the search still reports the name. A part that kept its case (it has a
+// lower-case letter) names the entry spelled exactly so.
+TEST_F(PosixDosTest, ANameThatTwoEntriesAnswerToIsRefusedAtTheOpen) {
+  for (const char* name : {"p.mak", "P.MAK", "Sub/x.mak", "SUB/x.mak", "my project/a", "MY_P~A20/a"})
+    Touch(name);
+  const struct {
+    std::string dosName;
+    int error;
+  } cases[] = {
+      {"P.MAK", dos_error::kAccessDenied}, {"p.mak", dos_error::kNone},
+      {"P.mak", dos_error::kAccessDenied}, {"SUB\\X.MAK", dos_error::kAccessDenied},
+      {"Sub\\X.MAK", dos_error::kNone},    {"MY_P~A20\\A", dos_error::kAccessDenied},
+  };
+  for (const auto& [dosName, error] : cases) {
+    const DosResult<DosHandle> opened = dos_.Open(DosPath(dosName), OpenAccess::kReadOnly);
+    EXPECT_EQ(opened.status.error, error) << dosName;
+    if (opened.status.Ok()) dos_.Close(opened.value);
+    FindState state;
+    EXPECT_TRUE(dos_.FindFirst(DosPath(dosName), 0, state).status.Ok()) << dosName;
+  }
 }
 
 // No DOS holds two files of one name, and no shell can be trusted to run
@@ -128,64 +137,24 @@ TEST_F(PosixDosTest, MakeBatInMoreThanOneSpellingIsNeverChanged) {
   dos_.Close(reading.value);
 }
 
-// Another user's case variant, or an entry named like the short name by
-// which the working directory is shown, never takes the place of the
-// directory the process is in.
-TEST_F(PosixDosTest, TheWorkingDirectoryIsTheProcesssOwn) {
-  const struct {
-    std::string working;
-    std::string variant;
-  } cases[] = {{"proj", "PROJ"}, {"proj", "Proj"}, {"my project", "MY_P~A20"}, {"my project", "MY PROJECT"}};
-  for (const auto& [working, variant] : cases) {
-    Touch(working + "/p.mak");
-    Touch("elsewhere/p.mak");
-    fs::create_directory_symlink(root_ / "elsewhere", root_ / variant);
-    fs::current_path(root_ / working);
-    const std::string here = "Z:\\" + dos_.CurrentDirectory(kRootDrive).value;
-    for (const std::string& dosName : {here + "\\P.MAK", here + "\\p.mak", std::string("P.MAK")})
-      EXPECT_EQ(MapDosPath(dosName, Lookup::kEveryMatch).path, Here("p.mak")) << working << " " << variant;
-    fs::current_path(root_);
-    fs::remove(root_ / variant);
-  }
-  // Named as it is spelled, the variant is the entry of that name.
-  fs::create_directory_symlink(root_ / "elsewhere", root_ / "PROJ");
-  EXPECT_EQ(MapDosPath(DosPath("PROJ\\P.MAK")).path, Here("PROJ/p.mak"));
-  EXPECT_EQ(MapDosPath(DosPath("proj\\P.MAK")).path, Here("proj/p.mak"));
-  EXPECT_EQ(MapDosPath(DosPath("Proj\\P.MAK")).path, Here("PROJ/p.mak"));
-}
-
 TEST_F(PosixDosTest, NothingIsWrittenThroughWhatIsNoPlainFile) {
   const fs::path outside = root_ / "outside";
   fs::create_directory(outside);
   std::ofstream(outside / "victim.txt") << "victim";
   fs::create_directory(root_ / "here");
-  fs::current_path(root_ / "here");
+  PosixDos& dos = StartIn(root_ / "here");
   for (const auto& [kind, make] : testing::NotPlainFiles(outside)) {
     const fs::path batch = root_ / "here" / "make.bat";
     make(batch);
-    EXPECT_EQ(dos_.Open("make.bat", OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied) << kind;
-    EXPECT_EQ(dos_.Create("make.bat").status.error, dos_error::kAccessDenied) << kind;
-    EXPECT_EQ(dos_.Remove("make.bat").error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos.Open("make.bat", OpenAccess::kWriteOnly).status.error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos.Create("make.bat").status.error, dos_error::kAccessDenied) << kind;
+    EXPECT_EQ(dos.Remove("make.bat").error, dos_error::kAccessDenied) << kind;
     EXPECT_TRUE(fs::is_symlink(batch) || fs::exists(batch)) << kind;
     fs::remove(batch);
   }
   std::ifstream victim(outside / "victim.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "victim");
   EXPECT_FALSE(fs::exists(outside / "made.txt"));
-}
-
-TEST_F(PosixDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
-  std::string root = root_.string().substr(1);
-  std::replace(root.begin(), root.end(), '/', '\\');
-  for (const auto& [name, shortName] : testing::kUnnamableNames) {
-    const fs::path inner = root_ / name / "x.y";
-    fs::create_directories(inner);
-    fs::current_path(inner);
-    const std::string shown = dos_.CurrentDirectory(25).value;
-    EXPECT_EQ(shown, root + "\\" + shortName + "\\x.y") << name;
-    EXPECT_EQ(MapDosPath("Z:\\" + shown).path, inner.string()) << name;
-    fs::current_path(root_);
-  }
 }
 
 TEST_F(PosixDosTest, ReadOnlyHoldsForEveryUser) {

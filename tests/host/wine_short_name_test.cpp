@@ -26,7 +26,7 @@ TEST(WineShortNameTest, HashesNamesThatAreNot8Dot3) {
 TEST(WineShortNameTest, WhatDosCannotNameIsHashed) {
   // Wine keeps a separator or control byte (and gives a name with a control
   // byte no short name); it cannot enter such a directory itself.
-  for (const auto& [name, shortName] : testing::kUnnamableNames) EXPECT_EQ(WineHashedName(name), shortName);
+  for (const auto& [name, shortName] : testing::ShortNamedNames()) EXPECT_EQ(WineHashedName(name), shortName);
   EXPECT_EQ(WineShortName("x:y"), "X_Y~~R2X");
 }
 

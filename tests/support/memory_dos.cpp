@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
-#include "platform/dos_pattern.h"
+#include "platform/dos_names.h"
 
 namespace talvex::testing {
 namespace {

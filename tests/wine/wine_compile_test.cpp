@@ -13,8 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/wine_short_name.h"
-#include "tests/e2e/talvex_process.h"
 #include "tests/support/not_plain_files.h"
+#include "tests/support/talvex_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace talvex::e2e {
 namespace {

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/talvex_process.h"
+#include "tests/support/talvex_process.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/unnamable_names.h"
 
 namespace talvex::e2e {

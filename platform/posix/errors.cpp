@@ -1,4 +1,4 @@
-#include "platform/posix/host_errors.h"
+#include "platform/posix/errors.h"
 
 #include <cerrno>
 
@@ -29,6 +29,10 @@ DosStatus DosStatusFromErrno(int error, HostOperation operation) {
     default:  // EACCES, EPERM, EISDIR, ETXTBSY and whatever else refuses
       return DosStatus::Failure(dos_error::kAccessDenied);
   }
+}
+
+DosStatus DosStatusFromSpawnError(int error) {
+  return error == EAGAIN ? DosStatus::Failure(dos_error::kNotEnoughMemory) : DosStatusFromErrno(error);
 }
 
 }  // namespace talvex

@@ -1,4 +1,4 @@
-#include "platform/posix/host_path.h"
+#include "platform/posix/lookup.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -7,16 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/host/fresh_directory.h"
+#include "platform/posix/search.h"
+#include "tests/support/fresh_directory.h"
 
 namespace talvex {
 namespace {
 
 namespace fs = std::filesystem;
 
-using HostPathTest = testing::FreshDirectoryTest;
+class LookupTest : public testing::FreshDirectoryTest {
+ protected:
+  UnixPath Map(const std::string& dosPath) { return MapDosPath(held_, dosPath); }
 
-TEST_F(HostPathTest, PartsMatchIgnoringCaseOrByWineShortName) {
+  HeldDirectory held_;
+};
+
+TEST_F(LookupTest, PartsMatchIgnoringCaseOrByWineShortName) {
   Touch("Proj.Mak");
   Touch("sub/dir/file.c");
   Touch("Long Directory Name/x.mak");
@@ -34,22 +40,22 @@ TEST_F(HostPathTest, PartsMatchIgnoringCaseOrByWineShortName) {
       {"my_p~a20\\X_Y~~XF3\\IN.C", "my project/x\\y/in.c"},
   };
   for (const auto& [dosName, hostName] : cases) {
-    const HostPath mapped = MapDosPath(DosPath(dosName));
+    const UnixPath mapped = Map(DosPath(dosName));
     EXPECT_TRUE(mapped.status.Ok()) << dosName;
-    EXPECT_EQ(mapped.path, Here(hostName)) << dosName;
+    EXPECT_EQ(mapped.Path(), Here(hostName)) << dosName;
   }
-  EXPECT_EQ(MapDosPath(DosPath("PROJ~AHP.MAK")).status.error,
+  EXPECT_EQ(Map(DosPath("PROJ~AHP.MAK")).status.error,
             dos_error::kFileNotFound);  // 8.3 has no other name
-  EXPECT_EQ(MapDosPath(DosPath("NONE.MAK")).status.error, dos_error::kFileNotFound);
-  EXPECT_EQ(MapDosPath(DosPath("NODIR\\X.MAK")).status.error, dos_error::kPathNotFound);
-  EXPECT_EQ(MapDosPath(DosPath("PROJ.MAK\\X")).status.error, dos_error::kPathNotFound);
-  EXPECT_EQ(MapDosPath("C:\\X").status.error, dos_error::kPathNotFound);
-  EXPECT_EQ(MapDosPath("proj.mak").path, Here("Proj.Mak"));
+  EXPECT_EQ(Map(DosPath("NONE.MAK")).status.error, dos_error::kFileNotFound);
+  EXPECT_EQ(Map(DosPath("NODIR\\X.MAK")).status.error, dos_error::kPathNotFound);
+  EXPECT_EQ(Map(DosPath("PROJ.MAK\\X")).status.error, dos_error::kPathNotFound);
+  EXPECT_EQ(Map("C:\\X").status.error, dos_error::kPathNotFound);
+  EXPECT_EQ(Map("proj.mak").Path(), Here("Proj.Mak"));
 }
 
 // user.DOSATTRIB as Wine reads it: "0x", hex digits to the end of the
 // value or a NUL, at most 64 bytes; anything else means no attribute.
-TEST_F(HostPathTest, DosAttributeTextIsReadAsWineReadsIt) {
+TEST_F(LookupTest, DosAttributeTextIsReadAsWineReadsIt) {
   constexpr std::uint8_t kHidden = dos_attribute::kHidden;
   constexpr std::uint8_t kSystem = dos_attribute::kSystem;
   const std::pair<std::string, std::uint8_t> cases[] = {
@@ -81,7 +87,8 @@ TEST_F(HostPathTest, DosAttributeTextIsReadAsWineReadsIt) {
     ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", text.data(), text.size(), 0), 0);
     struct stat status;
     ASSERT_EQ(stat(path.c_str(), &status), 0);
-    EXPECT_EQ(DosAttributes(path, "attr.mak", status) & (kHidden | kSystem), attributes) << text;
+    EXPECT_EQ(DosAttributes(held_.Descriptor(), "attr.mak", status) & (kHidden | kSystem), attributes)
+        << text;
   }
 }
 

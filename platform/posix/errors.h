@@ -8,4 +8,7 @@ namespace talvex {
 
 DosStatus DosStatusFromErrno(int error, HostOperation operation = HostOperation::kOther);
 
+// A program that could not be started: no process left is no memory.
+DosStatus DosStatusFromSpawnError(int error);
+
 }  // namespace talvex

@@ -1,13 +1,10 @@
-#include "tests/e2e/talvex_process.h"
+#include "tests/support/talvex_process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace talvex::e2e {
@@ -18,45 +15,6 @@ namespace {
 constexpr unsigned kWatchdogSeconds = 120;
 
 }  // namespace
-
-TempDir::TempDir() {
-  char pattern[] = "/tmp/tvXXXXXX";  // an 8.3 name, which every host shows as it is
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
-}
-
-void TempDir::Write(const std::string& name, const std::string& bytes, fs::perms perms) const {
-  fs::create_directories((path_ / name).parent_path());
-  std::ofstream(path_ / name, std::ios::binary) << bytes;
-  if (perms != fs::perms::none) fs::permissions(path_ / name, perms);
-}
-
-std::string TempDir::Read(const std::string& name) const {
-  std::ifstream file(path_ / name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-std::vector<std::string> TempDir::List() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string TempDir::DosPath() const {
-  std::string path = "Z:" + path_.string();
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
 
 RunResult RunTalvex(const RunOptions& options, const Surroundings& surroundings) {
   std::vector<std::string> arguments{TALVEX_BINARY};
@@ -102,6 +60,11 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
       close(noOutput);
       const rlimit limit{*surroundings.addressSpaceLimit, *surroundings.addressSpaceLimit};
       setrlimit(RLIMIT_AS, &limit);
+    }
+    if (surroundings.processLimit) {
+      const rlimit limit{*surroundings.processLimit, *surroundings.processLimit};
+      setrlimit(RLIMIT_NPROC, &limit);
+      if (geteuid() == 0 && (setgid(kOwnUser) != 0 || setuid(kOwnUser) != 0)) _exit(126);
     }
     std::vector<char*> argv, envp;
     for (auto& a : arguments) argv.push_back(a.data());

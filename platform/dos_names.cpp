@@ -1,5 +1,6 @@
-#include "platform/dos_pattern.h"
+#include "platform/dos_names.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/ascii.h"
@@ -7,13 +8,10 @@
 namespace talvex {
 namespace {
 
-constexpr std::size_t kBaseLength = 8;
-constexpr std::size_t kExtensionLength = 3;
 using FcbName = std::array<char, kBaseLength + kExtensionLength>;
 
 bool IsShortNameCharacter(char c) {
-  if (static_cast<unsigned char>(c) <= 0x20) return false;
-  return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+  return c != ' ' && c != '.' && !IsSeparator(c) && !IsWildcard(c) && !IsRefusedInName(c);
 }
 
 void FillField(std::string_view text, char* field, std::size_t length) {
@@ -51,6 +49,14 @@ bool IsValidShortName(std::string_view name) {
   for (char c : extension)
     if (!IsShortNameCharacter(c)) return false;
   return true;
+}
+
+// Byte 7Fh is shown as itself, as Wine shows it.
+bool WineShowsAsItIs(std::string_view name) {
+  return !name.ends_with('.') && std::none_of(name.begin(), name.end(), [](char c) {
+    return c == ' ' || c == '\\' || static_cast<unsigned char>(c) >= 0x80 || IsWildcard(c) ||
+           IsRefusedInName(c);
+  });
 }
 
 bool MatchesDosPattern(std::string_view pattern, std::string_view name) {

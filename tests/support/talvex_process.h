@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
@@ -14,27 +15,6 @@
 namespace talvex::e2e {
 
 namespace fs = std::filesystem;
-
-// A fresh directory, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  void Write(const std::string& name, const std::string& bytes, fs::perms perms = fs::perms::none) const;
-  std::string Read(const std::string& name) const;
-  // Names in the directory, sorted.
-  std::vector<std::string> List() const;
-  // "Z:\tmp\...", the directory as DOS sees it.
-  std::string DosPath() const;
-
- private:
-  fs::path path_;
-};
 
 // Callers name only the members they set; GCC warns about a member left
 // out of a designated initialiser unless it has an initialiser of its own.
@@ -51,7 +31,13 @@ struct Surroundings {
   bool outputReaderGone = false;              // standard output a pipe nobody reads
   std::vector<int> ignoredSignals{};          // ignored when the process starts
   std::optional<rlim_t> addressSpaceLimit{};  // standard error then goes to /dev/null
+  // Processes its user may have; as root it runs as a user of its own
+  // (kOwnUser), for whom the limit counts.
+  std::optional<rlim_t> processLimit{};
 };
+
+// The user a process limit is counted for when the suite runs as root.
+inline constexpr uid_t kOwnUser = 60999;
 
 struct RunResult {
   int exitStatus = -1;

@@ -1,0 +1,44 @@
+// The rules of DOS names, each once: the separators, the bytes DOS
+// refuses in a name, a valid 8.3 name, the names Wine shows by a short
+// name, and the wildcard matching of find first/next.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace talvex {
+
+// The fields of an 8.3 name: a base of at most 8 characters, an extension
+// of at most 3.
+constexpr std::size_t kBaseLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+
+// Both separate the parts of a DOS path.
+constexpr bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+constexpr bool IsWildcard(char c) { return c == '*' || c == '?'; }
+
+// A byte that ResolveFileName refuses anywhere in a name: a control byte
+// or one of "+,:;<=>[]|.
+constexpr bool IsRefusedInName(char c) {
+  return static_cast<unsigned char>(c) < 0x20 ||
+         std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
+}
+
+// True for a name DOS could hold in a directory entry: a base of 1 to 8
+// characters, optionally a dot and an extension of 1 to 3, no blanks,
+// separators or wildcards and none of the bytes DOS refuses. Case does
+// not matter.
+bool IsValidShortName(std::string_view name);
+
+// Whether Wine shows a Unix name to DOS as it is, not by a short name: no
+// blank, backslash, control byte, byte of 80h and above, wildcard, nothing
+// that ResolveFileName refuses, and no dot at the end.
+bool WineShowsAsItIs(std::string_view name);
+
+// Matches a name against a pattern field by field (8 base, 3 extension),
+// as DOS does: "*" fills the rest of its field with "?", "?" matches any
+// character or the blank padding, letters match without regard to case.
+bool MatchesDosPattern(std::string_view pattern, std::string_view name);
+
+}  // namespace talvex

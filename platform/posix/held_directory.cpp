@@ -1,0 +1,100 @@
+#include "platform/posix/held_directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos_names.h"
+#include "platform/posix/errors.h"
+#include "platform/posix/names.h"
+
+namespace talvex {
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether Wine's lookup of the short name in the directory gives the
+// entry: an entry spelled exactly as it comes first, then the first entry
+// in directory order that answers to it by name or by hash.
+bool LeadsBack(int parent, const std::string& shortName, const struct stat& entry) {
+  struct stat status;
+  if (fstatat(parent, shortName.c_str(), &status, 0) == 0) return SameFile(status, entry);
+  const int listing = openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return false;  // Wine could not look it up either
+  DIR* const stream = fdopendir(listing);
+  if (stream == nullptr) {
+    ::close(listing);
+    return false;
+  }
+  bool leadsBack = false;
+  while (const dirent* found = readdir(stream)) {
+    const std::string_view name = found->d_name;
+    if (name == "." || name == ".." || !NamesEntry(shortName, name)) continue;
+    leadsBack = fstatat(parent, found->d_name, &status, 0) == 0 && SameFile(status, entry);
+    break;
+  }
+  closedir(stream);
+  return leadsBack;
+}
+
+}  // namespace
+
+std::string Climb(std::size_t levels) {
+  if (levels == 0) return ".";
+  std::string path = "..";
+  for (std::size_t i = 1; i < levels; ++i) path += "/..";
+  return path;
+}
+
+HeldDirectory::HeldDirectory()
+    : descriptor_(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)), openError_(descriptor_ < 0 ? errno : 0) {}
+
+HeldDirectory::~HeldDirectory() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+const DosResult<std::string>& HeldDirectory::DosForm() {
+  if (dosForm_) return *dosForm_;
+  if (descriptor_ < 0) return *(dosForm_ = Failed<std::string>(DosStatusFromErrno(openError_)));
+  // The buffer comes from operator new: no memory for it is out of memory,
+  // as everywhere else, not a missing directory.
+  std::string workingDirectory(256, '\0');
+  while (getcwd(workingDirectory.data(), workingDirectory.size()) == nullptr) {
+    if (errno != ERANGE) return *(dosForm_ = Failed<std::string>(DosStatusFromErrno(errno)));
+    workingDirectory.resize(workingDirectory.size() * 2);
+  }
+  std::vector<std::string_view> parts;
+  for (const char* part = workingDirectory.c_str() + 1; *part != '\0';) {  // without the leading "/"
+    parts.emplace_back(part, std::strcspn(part, "/"));
+    part += parts.back().size() + (part[parts.back().size()] == '/' ? 1 : 0);
+  }
+  std::string directory;
+  leadsBack_ = true;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!directory.empty()) directory += '\\';
+    if (WineShowsAsItIs(parts[i])) {
+      directory += parts[i];
+      continue;
+    }
+    const std::string shortName = ShortNameOf(parts[i]);
+    directory += shortName;
+    struct stat entry;
+    const int parent = openat(descriptor_, Climb(parts.size() - i).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0 || fstatat(descriptor_, Climb(parts.size() - i - 1).c_str(), &entry, 0) != 0 ||
+        !LeadsBack(parent, shortName, entry))
+      leadsBack_ = false;
+    if (parent >= 0) ::close(parent);
+  }
+  return *(dosForm_ = DosResult<std::string>{DosStatus::Success(), directory});
+}
+
+bool HeldDirectory::ShownFormLeadsBack() { return DosForm().status.Ok() && leadsBack_; }
+
+}  // namespace talvex

@@ -1,0 +1,45 @@
+// The current directory, held open from the start: paths within it and
+// its ancestors are resolved from it, never by name from the root, so a
+// directory renamed, replaced or twinned by case changes nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace talvex {
+
+class HeldDirectory {
+ public:
+  // Opens "." without allocating, so the host in static storage holds it
+  // before anything runs.
+  HeldDirectory();
+  ~HeldDirectory();
+  HeldDirectory(const HeldDirectory&) = delete;
+  HeldDirectory& operator=(const HeldDirectory&) = delete;
+
+  // The descriptor of the directory, -1 when it could not be opened.
+  int Descriptor() const { return descriptor_; }
+
+  // The directory as DOS shows it, taken at its first use and kept: the
+  // working directory without its leading "/", each "/" a "\", and each
+  // part DOS cannot name by its Wine short name.
+  const DosResult<std::string>& DosForm();
+
+  // Whether every short name the DOS form shows leads back to this
+  // directory alone under Wine's lookup, so that a shell given the form
+  // runs here.
+  bool ShownFormLeadsBack();
+
+ private:
+  int descriptor_;
+  int openError_;
+  std::optional<DosResult<std::string>> dosForm_;
+  bool leadsBack_ = false;
+};
+
+// ".." climbed this many times ("." for none), relative to a directory.
+std::string Climb(std::size_t levels);
+
+}  // namespace talvex

@@ -1,0 +1,251 @@
+#include "platform/posix/lookup.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include "platform/ascii.h"
+#include "platform/dos_names.h"
+#include "platform/posix/errors.h"
+#include "platform/posix/names.h"
+
+namespace talvex {
+namespace {
+
+// A part of at most this many letters (an 8.3 name's) may be looked up by
+// trying each of its spellings, 2 to the number of letters fstatat calls;
+// one costs about as much as reading this many bytes of a directory (three
+// or four entries), so a large directory is not read but tried.
+constexpr std::size_t kMaxTriedLetters = 11;
+constexpr off_t kDirectoryBytesPerTry = 128;
+
+bool IsAsciiLetter(char c) { return UpperAscii(c) != LowerAscii(c); }
+
+std::string JoinUnixPath(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.back() != '/') path += '/';
+  return path += name;
+}
+
+std::vector<std::string_view> SplitParts(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    const auto end = std::find_if(path.begin(), path.end(), IsSeparator);
+    const std::size_t length = static_cast<std::size_t>(end - path.begin());
+    if (length > 0) parts.push_back(path.substr(0, length));
+    path.remove_prefix(std::min(length + 1, path.size()));
+  }
+  return parts;
+}
+
+UnixPath Failure(DosStatus status) {
+  UnixPath failed;
+  failed.status = status;
+  return failed;
+}
+
+bool IsDotPart(std::string_view part) { return part == "." || part == ".."; }
+
+// What a part names in a directory.
+struct Entries {
+  DosStatus status;
+  std::string name;       // the entry spelled exactly as the part, else the first in byte order
+  std::size_t count = 0;  // how many answer to it
+  bool exact = false;     // one is spelled exactly as the part
+};
+
+// Each spelling of the part in turn, in byte order: a letter upper case
+// before lower case, the first letter counting most.
+Entries TrySpellings(int directory, std::string_view part, Lookup lookup) {
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < part.size(); ++i)
+    if (IsAsciiLetter(part[i])) letters.push_back(i);
+  Entries found;
+  std::vector<std::pair<dev_t, ino_t>> seen;
+  std::string spelling(part);
+  for (std::size_t lowered = 0; lowered < (std::size_t{1} << letters.size()); ++lowered) {
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+      const bool lower = (lowered >> (letters.size() - 1 - k)) & 1;
+      spelling[letters[k]] = lower ? LowerAscii(part[letters[k]]) : UpperAscii(part[letters[k]]);
+    }
+    struct stat status;
+    if (fstatat(directory, spelling.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;
+      found.status = DosStatusFromErrno(errno);
+      return found;
+    }
+    if (found.name.empty() || spelling == part) found.name = spelling;
+    found.exact = found.exact || spelling == part;
+    // A file system that ignores case shows one entry under every spelling.
+    const std::pair<dev_t, ino_t> identity{status.st_dev, status.st_ino};
+    if (std::find(seen.begin(), seen.end(), identity) == seen.end()) {
+      seen.push_back(identity);
+      ++found.count;
+    }
+    if (lookup == Lookup::kEntry) break;
+  }
+  return found;
+}
+
+// Reads the directory for what only a directory read can tell: which
+// entries a short name stands for, the spellings of a long name, and all
+// of them in a small directory.
+Entries ReadDirectoryFor(int directory, std::string_view part, bool exactExists) {
+  Entries found;
+  const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* const stream = listing < 0 ? nullptr : fdopendir(listing);
+  if (stream == nullptr) {
+    // A directory that may be passed but not read still has the entry
+    // of the exact name.
+    const int error = errno;
+    if (listing >= 0) ::close(listing);
+    if (error == EACCES && exactExists)
+      found = {{}, std::string(part), 1, true};
+    else if (error != ENOENT && error != ENOTDIR)
+      found.status = DosStatusFromErrno(error);
+    return found;
+  }
+  while (const dirent* entry = readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (IsDotPart(name) || !NamesEntry(part, name)) continue;
+    ++found.count;
+    found.exact = found.exact || name == part;
+    if (name == part || (found.name != part && (found.name.empty() || name < found.name))) found.name = name;
+  }
+  closedir(stream);
+  return found;
+}
+
+// The entries a part answers to: the one spelled exactly as the part if
+// there is one (as Wine's lookup takes it), else the first in byte order
+// of those whose name, or Wine short name, equals it without regard to
+// case, so that every operation takes the same one. A part spelled exactly
+// needs no directory read unless every match is asked for.
+Entries FindEntry(int directory, std::string_view part, Lookup lookup) {
+  if (part.ends_with('.')) part.remove_suffix(1);  // "PROJ." is PROJ
+  if (part.find('\0') != std::string_view::npos) return {};
+  const std::string exactName(part);
+  struct stat status;
+  const bool exactExists = fstatat(directory, exactName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exactExists && lookup == Lookup::kEntry) return {{}, exactName, 1, true};
+  const auto letters = static_cast<std::size_t>(std::count_if(part.begin(), part.end(), IsAsciiLetter));
+  if (part.find('~') == std::string_view::npos && letters <= kMaxTriedLetters &&
+      fstatat(directory, "", &status, AT_EMPTY_PATH) == 0 &&
+      status.st_size > (kDirectoryBytesPerTry << letters))
+    return TrySpellings(directory, part, lookup);
+  return ReadDirectoryFor(directory, part, exactExists);
+}
+
+// Where a path starts: the held directory when it lies within the DOS form
+// of the current directory or one of its ancestors (compared without
+// regard to case), climbed to the ancestor it shares, else the root.
+// `first` is the first part to look up by name; the last part always is.
+UnixPath StartOf(HeldDirectory& held, std::string_view dosPath, const std::vector<std::string_view>& parts,
+                 std::size_t& first) {
+  UnixPath start;
+  first = 0;
+  if (dosPath.empty() || !IsSeparator(dosPath.front())) {
+    start.directory = Directory(held.Descriptor(), false);
+    start.unixDirectory.assign(1, '.');
+    return start;
+  }
+  const DosResult<std::string>& form = held.DosForm();
+  const std::vector<std::string_view> heldParts =
+      form.status.Ok() ? SplitParts(form.value) : std::vector<std::string_view>();
+  const std::size_t most = std::min(heldParts.size(), parts.empty() ? 0 : parts.size() - 1);
+  while (first < most && EqualIgnoringAsciiCase(parts[first], heldParts[first])) ++first;
+  if (first == 0) {
+    start.directory = Directory(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), true);
+    start.unixDirectory.assign(1, '/');
+  } else {
+    start.unixDirectory = Climb(heldParts.size() - first);
+    start.directory = first == heldParts.size()
+                          ? Directory(held.Descriptor(), false)
+                          : Directory(openat(held.Descriptor(), start.unixDirectory.c_str(),
+                                             O_PATH | O_DIRECTORY | O_CLOEXEC),
+                                      true);
+  }
+  if (start.directory.Descriptor() < 0) start.status = DosStatusFromErrno(errno);
+  return start;
+}
+
+}  // namespace
+
+Directory::Directory(Directory&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), owned_(std::exchange(other.owned_, false)) {}
+
+Directory& Directory::operator=(Directory&& other) noexcept {
+  if (this != &other) {
+    if (owned_) ::close(descriptor_);
+    descriptor_ = std::exchange(other.descriptor_, -1);
+    owned_ = std::exchange(other.owned_, false);
+  }
+  return *this;
+}
+
+Directory::~Directory() {
+  if (owned_) ::close(descriptor_);
+}
+
+std::string UnixPath::Path() const {
+  return name.empty() ? unixDirectory : JoinUnixPath(unixDirectory, name);
+}
+
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    if (UpperAscii(dosPath[0]) != 'A' + kRootDrive)
+      return Failure(DosStatus::Failure(dos_error::kPathNotFound));
+    dosPath.remove_prefix(2);
+  } else if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1])) {
+    return Failure(DosStatus::Failure(dos_error::kPathNotFound));  // no network here
+  }
+  const std::vector<std::string_view> parts = SplitParts(dosPath);
+  std::size_t first;
+  UnixPath result = StartOf(held, dosPath, parts, first);
+  if (!result.status.Ok()) return result;
+  bool inHeld = result.directory.Descriptor() == held.Descriptor();
+  const auto entryOf = [&](std::string_view part, Lookup partLookup) {
+    if (IsDotPart(part)) return Entries{{}, std::string(part), 1, true};
+    Entries found = FindEntry(result.directory.Descriptor(), part, partLookup);
+    // A typed part has lost its case: no spelling of it counts as exact.
+    if (found.count > 1 && !(found.exact && KeepsCase(part))) result.ambiguous = true;
+    return found;
+  };
+  for (std::size_t i = first; i + 1 < parts.size(); ++i) {
+    if (parts[i] == ".") continue;
+    const Entries entry = entryOf(parts[i], lookup);
+    if (!entry.status.Ok()) return Failure(entry.status);
+    if (entry.name.empty()) return Failure(DosStatus::Failure(dos_error::kPathNotFound));
+    const int next =
+        openat(result.directory.Descriptor(), entry.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0) {
+      const int error = errno;
+      return Failure(error == ENOENT || error == ENOTDIR ? DosStatus::Failure(dos_error::kPathNotFound)
+                                                         : DosStatusFromErrno(error));
+    }
+    result.directory = Directory(next, true);
+    result.unixDirectory = JoinUnixPath(result.unixDirectory, entry.name);
+    inHeld = false;
+  }
+  result.inHeldDirectory = inHeld;
+  if (parts.size() <= first) return result;
+  result.lastPart = parts.back();
+  const Entries entry = entryOf(result.lastPart, lookup);
+  if (!entry.status.Ok()) {
+    result.status = entry.status;
+  } else if (entry.name.empty()) {
+    result.status = DosStatus::Failure(dos_error::kFileNotFound);
+  } else {
+    result.name = entry.name;
+    result.matches = entry.count;
+  }
+  return result;
+}
+
+}  // namespace talvex

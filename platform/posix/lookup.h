@@ -1,0 +1,58 @@
+// The lookup of a DOS path on the Unix file system, part by part: drive
+// Z: is "/"; a path within the current directory or one of its ancestors
+// is resolved from the held directory, and each part below from the
+// directory opened before it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/dos.h"
+#include "platform/posix/held_directory.h"
+
+namespace talvex {
+
+constexpr int kRootDrive = 'Z' - 'A';
+
+// How much a lookup of a path's last part finds out.
+enum class Lookup {
+  kEntry,      // the entry it names, as a search needs
+  kEveryMatch  // also every entry that answers to each part, for what DOS opens, writes or deletes
+};
+
+// An open directory: the held one, borrowed, or one opened for a path.
+class Directory {
+ public:
+  Directory() = default;
+  Directory(int descriptor, bool owned) : descriptor_(descriptor), owned_(owned) {}
+  Directory(Directory&& other) noexcept;
+  Directory& operator=(Directory&& other) noexcept;
+  ~Directory();
+
+  int Descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_ = -1;
+  bool owned_ = false;
+};
+
+// What a DOS path leads to on the Unix file system.
+struct UnixPath {
+  DosStatus status;           // error 2 when only the last part is missing
+  Directory directory;        // the directory that holds the last part
+  std::string unixDirectory;  // the same, as a path from the held directory ("..", "/usr/bin")
+  bool inHeldDirectory = false;
+  std::string lastPart;     // the last part as the DOS path gives it
+  std::string name;         // the entry's name on disk, when it exists
+  std::size_t matches = 0;  // entries the last part answers to in any spelling (every match asked for)
+  // A part that two entries answer to, of which none is spelled exactly
+  // where the spelling counts (every match asked for).
+  bool ambiguous = false;
+
+  // The entry's Unix path from the held directory, for running it.
+  std::string Path() const;
+};
+
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup = Lookup::kEntry);
+
+}  // namespace talvex

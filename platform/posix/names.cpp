@@ -1,0 +1,34 @@
+#include "platform/posix/names.h"
+
+#include <algorithm>
+
+#include "platform/ascii.h"
+#include "platform/dos_names.h"
+#include "platform/posix/wine_short_name.h"
+
+namespace talvex {
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
+std::string ShortNameOf(std::string_view name) {
+  return WineShowsAsItIs(name) ? WineShortName(name) : WineHashedName(name);
+}
+
+std::string SearchNameOf(std::string_view name) {
+  return IsValidShortName(name) && WineShowsAsItIs(name) ? std::string(name) : ShortNameOf(name);
+}
+
+bool NamesEntry(std::string_view part, std::string_view name) {
+  if (EqualIgnoringAsciiCase(part, name)) return true;
+  // Only a short name holds "~"; most lookups need no hash.
+  return part.find('~') != std::string_view::npos && EqualIgnoringAsciiCase(part, ShortNameOf(name));
+}
+
+bool KeepsCase(std::string_view part) {
+  return std::any_of(part.begin(), part.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+}  // namespace talvex

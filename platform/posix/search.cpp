@@ -1,0 +1,94 @@
+#include "platform/posix/search.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "platform/ascii.h"
+#include "platform/dos_names.h"
+#include "platform/posix/errors.h"
+#include "platform/posix/names.h"
+
+namespace talvex {
+namespace {
+
+// Wine's buffer for user.DOSATTRIB: a longer value is not read at all.
+constexpr std::size_t kMaxDosAttributeText = 64;
+constexpr std::uint8_t kDosAttributeBits = dos_attribute::kHidden | dos_attribute::kSystem;
+constexpr const char* kDosAttributeName = "user.DOSATTRIB";
+
+}  // namespace
+
+// Read as Wine reads it: "0x" and hex digits to the end (a NUL ends it
+// too), nothing else; a value that overflows is all bits.
+std::uint8_t DosAttributeBits(const char* value, long length) {
+  if (length <= 2 || value[0] != '0' || value[1] != 'x') return 0;
+  char text[kMaxDosAttributeText + 1];
+  std::copy(value, value + length, text);
+  text[length] = '\0';
+  char* end;
+  const int bits = static_cast<int>(std::strtol(text, &end, 16));
+  return *end == '\0' ? static_cast<std::uint8_t>(bits & kDosAttributeBits) : 0;
+}
+
+std::uint8_t DosAttributes(int directory, std::string_view name, const struct stat& status) {
+  std::uint8_t attributes = 0;
+  if (S_ISDIR(status.st_mode)) attributes |= dos_attribute::kDirectory;
+  if ((status.st_mode & S_IWUSR) == 0) attributes |= dos_attribute::kReadOnly;
+  if (name.starts_with('.')) attributes |= dos_attribute::kHidden;
+  // No call reads an attribute relative to a directory descriptor; the
+  // descriptor's own path in /proc reaches the same directory.
+  const std::string path = "/proc/self/fd/" + std::to_string(directory) + "/" + std::string(name);
+  char text[kMaxDosAttributeText];
+  return attributes | DosAttributeBits(text, getxattr(path.c_str(), kDosAttributeName, text, sizeof text));
+}
+
+std::uint8_t DosAttributesOfOpenFile(int fd) {
+  char text[kMaxDosAttributeText];
+  return DosAttributeBits(text, fgetxattr(fd, kDosAttributeName, text, sizeof text));
+}
+
+DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
+  DosResult<std::vector<FoundEntry>> result;
+  const int directory = mapped.directory.Descriptor();
+  const auto consider = [&](std::string_view name, std::string dosName) {
+    if (dosName.empty() || !MatchesDosPattern(mapped.lastPart, dosName)) return;
+    struct stat status;
+    if (fstatat(directory, std::string(name).c_str(), &status, 0) != 0 ||
+        !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
+      return;
+    std::transform(dosName.begin(), dosName.end(), dosName.begin(), UpperAscii);
+    result.value.push_back({std::move(dosName), DosAttributes(directory, name, status)});
+  };
+  if (mapped.lastPart.find_first_of("*?") == std::string::npos) {
+    // Without wildcards the search is the lookup of one name, which may
+    // be the short name of a long one.
+    if (!mapped.name.empty()) consider(mapped.name, SearchNameOf(mapped.name));
+    return result;
+  }
+  const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* const stream = listing < 0 ? nullptr : fdopendir(listing);
+  if (stream == nullptr) {
+    const int error = errno;
+    if (listing >= 0) ::close(listing);
+    result.status = error == ENOENT || error == ENOTDIR ? DosStatus::Failure(dos_error::kPathNotFound)
+                                                        : DosStatusFromErrno(error);
+    return result;
+  }
+  while (const dirent* entry = readdir(stream))
+    if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+      consider(entry->d_name, SearchNameOf(entry->d_name));
+  closedir(stream);
+  std::sort(result.value.begin(), result.value.end(),
+            [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
+  return result;
+}
+
+}  // namespace talvex
