@@ -4,6 +4,7 @@
 // of the assembly reaches it and after it when only the whole line does.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "driver/compile_command.h"
 #include "fuzz/check.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   BuildSettings settings = given;
   const testing::RunOutcome outcome =
-      testing::RunInMemory(dos, [&](Program& program) { RunCompileCommand(program, settings); });
+      testing::RunInMemory(dos, [&](Program& program) { RunCompileCommand(program, std::move(settings)); });
   Check(outcome.ended);
   if (given.sourceFile.empty()) {
     Check(outcome.exitStatus == 0 && dos.console == "Error!\r\n No Source File Given\r\n");
