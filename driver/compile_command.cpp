@@ -27,8 +27,9 @@ CommandPieces AssembleCommandPieces(Program& program, BuildSettings&& settings) 
   std::string command = std::move(settings.compilerDir);
   if (command.empty() || command.back() != '\\') command = JoinText(program, {command, "\\"});
   command = JoinText(program, {command, "RC "});
-  return {std::move(command), std::move(library), std::move(include),
-          std::move(settings.appTypeOption), std::move(icon), std::move(settings.sourceFile)};
+  return {std::move(command), std::move(library),
+          std::move(include), std::move(settings.appTypeOption),
+          std::move(icon),    std::move(settings.sourceFile)};
 }
 
 std::string MakeBatLine(Program& program, const CommandPieces& pieces) {

@@ -63,8 +63,9 @@ TEST(CompileCommandTest, PiecesOrLinesOf32768BytesAreIllegal) {
   };
   for (BuildSettings settings : cases) {
     MemoryDos dos;
-    const RunOutcome outcome = RunInMemory(
-        dos, [&](Program& program) { MakeBatLine(program, AssembleCommandPieces(program, std::move(settings))); });
+    const RunOutcome outcome = RunInMemory(dos, [&](Program& program) {
+      MakeBatLine(program, AssembleCommandPieces(program, std::move(settings)));
+    });
     EXPECT_EQ(outcome.exitStatus, 255);
     EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call"));
   }
