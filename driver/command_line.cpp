@@ -29,9 +29,7 @@ std::string StartUpChecks(Program& program) {
 }
 
 BuildSettings StartingSettings(Program& program) {
-  BuildSettings settings;
-  settings.compilerDir = CurrentDirectoryPath(program);
-  return settings;
+  return {CurrentDirectoryPath(program), {}, {}, {}, {}, {}};
 }
 
 }  // namespace talvex

@@ -15,21 +15,23 @@ constexpr std::string_view kBanner = "Talvex, RC build front end ver 1.01\r\n";
 }  // namespace
 
 CommandPieces AssembleCommandPieces(Program& program, BuildSettings&& settings) {
-  std::string icon = std::move(settings.iconFile);
+  // Each piece starts as its setting's text, moved, and is made in place.
+  CommandPieces pieces{std::move(settings.compilerDir), std::move(settings.libDir),
+                       std::move(settings.incDir),      std::move(settings.appTypeOption),
+                       std::move(settings.iconFile),    std::move(settings.sourceFile)};
+  std::string& icon = pieces.iconOption;
   if (!icon.empty()) icon = JoinText(program, {" -g", kQuote, icon, kQuote});
   // The defaults carry the compiler directory as the makefile left it.
-  std::string library = std::move(settings.libDir);
-  std::string include = std::move(settings.incDir);
-  if (library.empty()) library = settings.compilerDir;
-  if (include.empty()) include = settings.compilerDir;
+  std::string& library = pieces.libraryOption;
+  std::string& include = pieces.includeOption;
+  std::string& command = pieces.compilerCommand;
+  if (library.empty()) library = command;
+  if (include.empty()) include = command;
   library = JoinText(program, {" -L", kQuote, library, kQuote});
   include = JoinText(program, {" -I", kQuote, include, kQuote});
-  std::string command = std::move(settings.compilerDir);
   if (command.empty() || command.back() != '\\') command = JoinText(program, {command, "\\"});
   command = JoinText(program, {command, "RC "});
-  return {std::move(command), std::move(library),
-          std::move(include), std::move(settings.appTypeOption),
-          std::move(icon),    std::move(settings.sourceFile)};
+  return pieces;
 }
 
 std::string MakeBatLine(Program& program, const CommandPieces& pieces) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/dos.h"
 #include "platform/msdos/msdos_calls.h"
 #include "platform/msdos/runtime/program_heap.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 using msdos_calls::FarPointer;
 using msdos_calls::Offset;
-
-constexpr std::size_t kMaxTailLength = 126;
 
 struct ExecParameterBlock {
   std::uint16_t environment;  // 0: a copy of ours
@@ -25,8 +24,8 @@ static_assert(sizeof(ExecParameterBlock) == 14);
 
 std::uint16_t ExecuteProgram(std::uint16_t pspSegment, const char* program, std::string_view commandTail) {
   // A tail holds 126 bytes; its count stands before them and a CR after.
-  commandTail = commandTail.substr(0, kMaxTailLength);
-  char tail[kMaxTailLength + 2];
+  commandTail = commandTail.substr(0, kMaxCommandTail);
+  char tail[kMaxCommandTail + 2];
   tail[0] = static_cast<char>(commandTail.size());
   std::memcpy(tail + 1, commandTail.data(), commandTail.size());
   tail[commandTail.size() + 1] = '\r';

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "platform/dos.h"
 #include "platform/msdos/msdos_calls.h"
 
 namespace talvex {
@@ -71,6 +72,6 @@ void RestoreSystemHandlers() {
 extern "C" void talvex_end_abnormally() {
   using namespace talvex;
   if (systemHandlers.noted) RestoreSystemHandlers();  // else nothing was changed yet
-  asm volatile("int $0x21" : : "a"(std::uint16_t{dos_function::kTerminate << 8 | 255}));
+  asm volatile("int $0x21" : : "a"(std::uint16_t{dos_function::kTerminate << 8 | kFatalExitStatus}));
   __builtin_unreachable();
 }

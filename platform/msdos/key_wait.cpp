@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/dos.h"
 #include "platform/msdos/msdos_calls.h"
 
 namespace talvex {
@@ -9,8 +10,9 @@ namespace {
 
 namespace dos_function = msdos_calls::dos_function;
 
-// 150 ms: three ticks of the BIOS clock at 0040:006C.
-constexpr int kPauseTicks = 3;
+// The pause in ticks of the BIOS clock at 0040:006C (18.2 a second),
+// rounded up: three for 150 ms.
+constexpr int kPauseTicks = (kPauseBeforeKeyWaitMilliseconds * 182 + 9999) / 10000;
 constexpr std::uint16_t kBiosData = 0x40;
 constexpr std::uint16_t kTimerTicks = 0x6C;
 

@@ -22,7 +22,6 @@ namespace dos_function = msdos_calls::dos_function;
 
 constexpr std::uint16_t kTailOffset = 0x80;
 constexpr std::uint16_t kEnvironmentOffset = 0x2C;
-constexpr std::size_t kMaxTailLength = 126;
 constexpr std::size_t kMaxEnvironmentSize = 32768;
 constexpr std::size_t kSegmentSize = 0x10000;
 // The longest path handed to DOS: a resolved path of 129 characters and
@@ -65,11 +64,11 @@ struct [[gnu::packed]] FindData {
   std::uint32_t size;
   char name[13];
 };
-static_assert(sizeof(FindData) == sizeof(FindState::diskTransferArea));
+static_assert(sizeof(FindData) == sizeof(FindState::msdosDiskTransferArea));
 
 void SetDiskTransferArea(FindState& state) {
   Registers r = Function(dos_function::kSetDiskTransferArea);
-  r.dx = Offset(state.diskTransferArea.data());
+  r.dx = Offset(state.msdosDiskTransferArea.data());
   CallDos(r);
 }
 
@@ -77,7 +76,7 @@ void SetDiskTransferArea(FindState& state) {
 DosResult<FoundEntry> Found(const DosStatus& status, const FindState& state) {
   if (!status.Ok()) return Failed<FoundEntry>(status);
   FindData found;
-  std::memcpy(&found, state.diskTransferArea.data(), sizeof found);
+  std::memcpy(&found, state.msdosDiskTransferArea.data(), sizeof found);
   found.name[sizeof found.name - 1] = '\0';
   return {status, {found.name, found.attribute}};
 }
@@ -109,7 +108,7 @@ DosStatus MsdosDos::CallWithPath(Registers& r, std::string_view path) const {
 
 std::string MsdosDos::CommandArguments() {
   std::string arguments;
-  for (std::uint16_t at = kTailOffset + 1; at < kTailOffset + 1 + kMaxTailLength; ++at) {
+  for (std::uint16_t at = kTailOffset + 1; at < kTailOffset + 1 + kMaxCommandTail; ++at) {
     const char c = static_cast<char>(msdos_calls::PeekByte(psp_, at));
     if (c == '\r') break;
     arguments += c;

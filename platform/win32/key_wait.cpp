@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
+#include "platform/dos.h"
+
 namespace talvex {
 namespace {
 
-// Lets the user see the report before a key can end the run.
-constexpr DWORD kPauseBeforeKeyWaitMilliseconds = 150;
 // A console on a terminal takes in what was typed only when asked for
 // input; this long it has to hand over what is on its way.
 constexpr DWORD kKeysOnTheirWayMilliseconds = 50;
