@@ -10,9 +10,8 @@
 #include "fuzz/check.h"
 #include "tests/support/in_memory_run.h"
 
-using namespace talvex;
-using talvex::testing::Check;
-using talvex::testing::MemoryDos;
+namespace talvex::fuzz {
+using testing::MemoryDos;
 
 namespace {
 
@@ -78,3 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(dos.Find("C:\\MAKE.BAT") == nullptr);
   return 0;
 }
+
+}  // namespace talvex::fuzz

@@ -11,14 +11,8 @@
 
 extern "C" std::uint16_t talvex_psp_segment;  // noted by the start-up code
 
-namespace talvex {
+namespace talvex::msdos {
 namespace {
-
-using msdos_calls::CallDos;
-using msdos_calls::Function;
-using msdos_calls::Offset;
-using msdos_calls::Registers;
-namespace dos_function = msdos_calls::dos_function;
 
 constexpr std::uint16_t kTailOffset = 0x80;
 constexpr std::uint16_t kEnvironmentOffset = 0x2C;
@@ -48,10 +42,9 @@ bool ToAsciiz(std::string_view path, AsciizPath& asciiz) {
 // Where the environment block ends: at the size its arena header gives,
 // else at the most DOS gives an environment, and never past its segment.
 std::size_t EnvironmentEnd(std::uint16_t segment) {
-  const char kind = static_cast<char>(msdos_calls::PeekByte(static_cast<std::uint16_t>(segment - 1), 0));
-  const std::size_t size = kind == 'M' || kind == 'Z'
-                               ? std::size_t{16} * msdos_calls::BlockParagraphs(segment)
-                               : kMaxEnvironmentSize;
+  const char kind = static_cast<char>(PeekByte(static_cast<std::uint16_t>(segment - 1), 0));
+  const std::size_t size =
+      kind == 'M' || kind == 'Z' ? std::size_t{16} * BlockParagraphs(segment) : kMaxEnvironmentSize;
   return std::min(size, kSegmentSize);
 }
 
@@ -109,7 +102,7 @@ DosStatus MsdosDos::CallWithPath(Registers& r, std::string_view path) const {
 std::string MsdosDos::CommandArguments() {
   std::string arguments;
   for (std::uint16_t at = kTailOffset + 1; at < kTailOffset + 1 + kMaxCommandTail; ++at) {
-    const char c = static_cast<char>(msdos_calls::PeekByte(psp_, at));
+    const char c = static_cast<char>(PeekByte(psp_, at));
     if (c == '\r') break;
     arguments += c;
   }
@@ -118,11 +111,11 @@ std::string MsdosDos::CommandArguments() {
 
 std::optional<std::string> MsdosDos::EnvironmentValue(std::string_view name) {
   // The block may hold 32 KB: only the value found is copied out of it.
-  const std::uint16_t segment = msdos_calls::PeekWord(psp_, kEnvironmentOffset);
+  const std::uint16_t segment = PeekWord(psp_, kEnvironmentOffset);
   if (segment == 0) return std::nullopt;
   const std::size_t end = EnvironmentEnd(segment);
   const auto byteAt = [segment](std::size_t at) {
-    return static_cast<char>(msdos_calls::PeekByte(segment, static_cast<std::uint16_t>(at)));
+    return static_cast<char>(PeekByte(segment, static_cast<std::uint16_t>(at)));
   };
   for (std::size_t entry = 0; entry < end && byteAt(entry) != '\0';) {
     std::size_t entryEnd = entry;
@@ -279,7 +272,7 @@ DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTa
   AsciizPath name;
   if (!ToAsciiz(program, name)) return DosStatus::Failure(dos_error::kPathNotFound);
   RestoreSystemHandlers();
-  const std::uint16_t error = msdos_exec::ExecuteProgram(psp_, name, commandTail);
+  const std::uint16_t error = ExecuteProgram(psp_, name, commandTail);
   InstallOwnHandlers();
   if (error != 0) return DosStatus::Failure(error);
   return DosStatus::Success();
@@ -291,9 +284,13 @@ void MsdosDos::EndProcess(int exitStatus) {
   CallDos(r);
 }
 
+}  // namespace talvex::msdos
+
+namespace talvex {
+
 // DOS hands the program its tail and environment in the PSP.
 Dos& HostDos(int, char**) {
-  static MsdosDos dos(talvex_psp_segment);
+  static msdos::MsdosDos dos(talvex_psp_segment);
   return dos;
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/dos.h"
 
-namespace talvex {
+namespace talvex::win32 {
 namespace {
 
 // A console on a terminal takes in what was typed only when asked for
@@ -88,4 +88,4 @@ void WaitForKeyOnConsole() {
   SetConsoleMode(input, savedMode);
 }
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -6,7 +6,7 @@
 
 #include "platform/ascii.h"
 
-namespace talvex {
+namespace talvex::win32 {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -63,4 +63,4 @@ bool OneEntryAnswersEach(const std::string& path, std::size_t from) {
   return true;
 }
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -2,10 +2,10 @@
 #include "tests/differential/host_runs.h"
 #include "tests/e2e/talvex_process.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 
 HostRun RunOnLinux(const std::vector<Case>& cases) {
-  const e2e::TempDir root;
+  const TempDir root;
   fs::create_directory(root / "R");
   HostRun run;
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -16,8 +16,8 @@ HostRun RunOnLinux(const std::vector<Case>& cases) {
     environment.push_back("COMSPEC=" +
                           (cases[i].comspec.empty() ? TALVEX_RECORDING_SHELL : cases[i].comspec));
     environment.push_back("REC=" + record);
-    const e2e::RunResult result =
-        e2e::RunProcess({TALVEX_LINUX_BINARY, cases[i].typed}, {{}, directory, environment, {}});
+    const RunResult result =
+        RunProcess({TALVEX_LINUX_BINARY, cases[i].typed}, {{}, directory, environment, {}});
     Observation& seen = run.observations.emplace_back();
     seen.exitStatus = result.exitStatus;
     seen.console = result.output;
@@ -29,4 +29,4 @@ HostRun RunOnLinux(const std::vector<Case>& cases) {
   return run;
 }
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

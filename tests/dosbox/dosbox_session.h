@@ -12,7 +12,7 @@
 
 #include "tests/e2e/talvex_process.h"
 
-namespace talvex::dosbox {
+namespace talvex::testing {
 
 namespace fs = std::filesystem;
 
@@ -105,7 +105,7 @@ class DosboxSession {
   std::string Autoexec() const;
   std::string CaseLines() const;
 
-  e2e::TempDir root_;
+  TempDir root_;
   fs::path drive_;
   fs::path floppy_;
   std::vector<DosCase> cases_;
@@ -121,4 +121,4 @@ std::string Describe(const DosCase& dosCase);
 // report's location masked.
 void ExpectRun(const DosboxSession& session, std::size_t index, const std::string& output, int exitStatus);
 
-}  // namespace talvex::dosbox
+}  // namespace talvex::testing

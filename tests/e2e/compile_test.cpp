@@ -9,7 +9,7 @@
 #include "tests/support/not_plain_files.h"
 #include "tests/support/unnamable_names.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 class CompileTest : public ::testing::Test {
@@ -320,4 +320,4 @@ TEST_F(CompileTest, LineOf32768BytesIsIllegal) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -7,7 +7,7 @@
 #include "tests/e2e/talvex_process.h"
 #include "tests/e2e/terminal.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -103,4 +103,4 @@ TEST_F(KeyPromptTest, TerminalModeIsRestoredAfterTheWait) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

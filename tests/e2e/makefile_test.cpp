@@ -4,7 +4,7 @@
 
 #include "tests/e2e/talvex_process.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 class MakefileTest : public ::testing::Test {
@@ -63,4 +63,4 @@ TEST_F(MakefileTest, ReadOnlyMakefileIsRead) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

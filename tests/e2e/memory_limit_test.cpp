@@ -7,7 +7,7 @@
 
 #include "tests/e2e/talvex_process.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 constexpr rlim_t kPage = 4096;
@@ -66,4 +66,4 @@ TEST_F(MemoryLimitTest, TooLittleMemoryIsOutOfStringSpace) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

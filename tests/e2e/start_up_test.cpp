@@ -8,7 +8,7 @@
 #include "tests/e2e/talvex_process.h"
 #include "tests/support/not_plain_files.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 class StartUpTest : public ::testing::Test {
@@ -143,4 +143,4 @@ TEST_F(StartUpTest, ParentDirectoryBelowAndAtTheRoot) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace talvex {
+namespace talvex::testing {
 namespace {
 
 TEST(DosPatternTest, MatchesFieldByField) {
@@ -31,4 +31,4 @@ TEST(DosPatternTest, ValidShortNames) {
 }
 
 }  // namespace
-}  // namespace talvex
+}  // namespace talvex::testing

@@ -16,7 +16,7 @@
 #include "tests/e2e/talvex_process.h"
 #include "tests/support/not_plain_files.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -270,4 +270,4 @@ TEST_F(WineCompileTest, ComspecNamingNoFileLeavesMakeBat) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

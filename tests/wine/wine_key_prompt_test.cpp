@@ -9,7 +9,7 @@
 #include "tests/e2e/talvex_process.h"
 #include "tests/e2e/terminal.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -107,4 +107,4 @@ TEST_F(WineKeyPromptTest, AKeyTypedWhileTheShellRunsDoesNotEndTheWait) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -12,7 +12,7 @@
 #include "platform/posix/wine_short_name.h"
 #include "tests/e2e/talvex_process.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -170,4 +170,4 @@ TEST(WineLookupTest, TypedNameThatTwoEntriesAnswerToIsRefused) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -10,7 +10,7 @@
 #include "tests/e2e/talvex_process.h"
 #include "tests/support/unnamable_names.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 // Wine reads a Unix name as UTF-8 only in a UTF-8 locale.
@@ -101,4 +101,4 @@ TEST(WineNamesTest, DosAttributeTextIsReadAsWineReadsIt) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing
