@@ -78,7 +78,7 @@ std::map<std::string, std::string> FatImage::FilesLeft(const std::string& direct
       MustRun({TALVEX_MCOPY, "-s", "-n", "-i", path_.string(), "::/" + top.path().filename().string(),
                extracted_.string()});
   }
-  return FilesLeft(extracted_ / HostPath(directory));
+  return testing::FilesLeft(extracted_ / HostPath(directory));
 }
 
 }  // namespace talvex::testing
