@@ -13,7 +13,7 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -171,4 +171,4 @@ TEST(WineLookupTest, TypedNameThatTwoEntriesAnswerToIsRefused) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing
