@@ -20,6 +20,8 @@
 namespace talvex::testing {
 namespace {
 
+using posix::WineShortName;
+
 using namespace std::chrono_literals;
 
 // Records its arguments beside itself, then does what its name says.

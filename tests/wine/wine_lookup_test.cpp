@@ -16,6 +16,8 @@
 namespace talvex::testing {
 namespace {
 
+using posix::WineShortName;
+
 using namespace std::chrono_literals;
 
 const char kRecordingCompiler[] = "@echo off\r\necho %*> args.txt\r\n";
