@@ -1,6 +1,7 @@
 #include "driver/build_driver.h"
 
 #include <new>
+#include <utility>
 
 #include "driver/build_settings.h"
 #include "driver/command_line.h"
@@ -27,10 +28,10 @@ void EndOutOfStringSpace() {
 void RunBuildDriver(Program& program) {
   running = &program;
   std::set_new_handler(EndOutOfStringSpace);
-  BuildSettings settings;
-  const std::string makefileName = StartUpChecks(program, settings);
+  const std::string makefileName = StartUpChecks(program);
+  BuildSettings settings = StartingSettings(program);
   ReadMakefile(program, makefileName, settings);
-  RunCompileCommand(program, settings);
+  RunCompileCommand(program, std::move(settings));
 }
 
 }  // namespace talvex

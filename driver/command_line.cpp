@@ -15,7 +15,7 @@ std::string ReadCommandTail(Dos& dos) {
   return name;
 }
 
-std::string StartUpChecks(Program& program, BuildSettings& settings) {
+std::string StartUpChecks(Program& program) {
   const std::string makefileName = ReadCommandTail(program.dos);
   if (makefileName.empty()) {
     program.dos.WriteConsole("Usage:  TALVEX <makefilename>");
@@ -25,13 +25,11 @@ std::string StartUpChecks(Program& program, BuildSettings& settings) {
     program.dos.WriteConsole("\"" + makefileName + "\" does not exist");
     program.end.EndProgram();
   }
-  settings.incDir.clear();
-  settings.libDir.clear();
-  settings.compilerDir = CurrentDirectoryPath(program);
-  settings.sourceFile.clear();
-  settings.iconFile.clear();
-  settings.appTypeOption.clear();
   return makefileName;
+}
+
+BuildSettings StartingSettings(Program& program) {
+  return {CurrentDirectoryPath(program), {}, {}, {}, {}, {}};
 }
 
 }  // namespace talvex

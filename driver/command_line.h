@@ -12,7 +12,11 @@ namespace talvex {
 std::string ReadCommandTail(Dos& dos);
 
 // Ends the run with the usage line or the "does not exist" message, or
-// gives the settings their starting values and returns the makefile name.
-std::string StartUpChecks(Program& program, BuildSettings& settings);
+// returns the makefile name.
+std::string StartUpChecks(Program& program);
+
+// The settings the makefile starts from: the current directory as the
+// compiler directory, the rest empty.
+BuildSettings StartingSettings(Program& program);
 
 }  // namespace talvex

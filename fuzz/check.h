@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-namespace talvex::testing {
+namespace talvex::fuzz {
 
 inline void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-}  // namespace talvex::testing
+}  // namespace talvex::fuzz

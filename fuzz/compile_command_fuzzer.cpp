@@ -4,14 +4,14 @@
 // of the assembly reaches it and after it when only the whole line does.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "driver/compile_command.h"
 #include "fuzz/check.h"
 #include "tests/support/in_memory_run.h"
 
-using namespace talvex;
-using talvex::testing::Check;
-using talvex::testing::MemoryDos;
+namespace talvex::fuzz {
+using testing::MemoryDos;
 
 namespace {
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   BuildSettings settings = given;
   const testing::RunOutcome outcome =
-      testing::RunInMemory(dos, [&](Program& program) { RunCompileCommand(program, settings); });
+      testing::RunInMemory(dos, [&](Program& program) { RunCompileCommand(program, std::move(settings)); });
   Check(outcome.ended);
   if (given.sourceFile.empty()) {
     Check(outcome.exitStatus == 0 && dos.console == "Error!\r\n No Source File Given\r\n");
@@ -77,3 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(dos.Find("C:\\MAKE.BAT") == nullptr);
   return 0;
 }
+
+}  // namespace talvex::fuzz

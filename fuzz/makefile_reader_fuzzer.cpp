@@ -12,9 +12,8 @@
 #include "fuzz/reference_reader.h"
 #include "tests/support/in_memory_run.h"
 
-using namespace talvex;
-using talvex::testing::Check;
-using talvex::testing::MemoryDos;
+namespace talvex::fuzz {
+using testing::MemoryDos;
 
 namespace {
 
@@ -62,3 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace talvex::fuzz

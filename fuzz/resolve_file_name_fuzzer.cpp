@@ -6,9 +6,8 @@
 #include "fuzz/check.h"
 #include "tests/support/in_memory_run.h"
 
-using namespace talvex;
-using talvex::testing::Check;
-using talvex::testing::MemoryDos;
+namespace talvex::fuzz {
+using testing::MemoryDos;
 
 namespace {
 
@@ -54,3 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!resolved.wildcard || path.find_last_of("*?") != std::string::npos);
   return 0;
 }
+
+}  // namespace talvex::fuzz

@@ -9,10 +9,9 @@
 #include "fuzz/check.h"
 #include "tests/support/in_memory_run.h"
 
-using namespace talvex;
-using talvex::testing::Check;
-using talvex::testing::MemoryDos;
-using talvex::testing::Operation;
+namespace talvex::fuzz {
+using testing::MemoryDos;
+using testing::Operation;
 
 namespace {
 
@@ -83,3 +82,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace talvex::fuzz

@@ -8,8 +8,6 @@
 namespace talvex {
 namespace {
 
-// DOS passes at most 126 bytes of command tail.
-constexpr std::size_t kMaxCommandTail = 126;
 constexpr std::uint8_t kReportedOnlyOnRequest =
     dos_attribute::kHidden | dos_attribute::kSystem | dos_attribute::kVolumeLabel | dos_attribute::kDirectory;
 
@@ -90,15 +88,15 @@ DosResult<FoundEntry> ListingDos::FindFirstEntry(std::string_view pattern, std::
   if (!found.status.Ok()) return Failed<FoundEntry>(found.status);
   if (found.value.empty()) return Failed<FoundEntry>(DosStatus::Failure(dos_error::kFileNotFound));
   // The host's own list, the next entry last: a search copies nothing.
-  state.pending = std::move(found.value);
-  std::reverse(state.pending.begin(), state.pending.end());
+  state.listedPending = std::move(found.value);
+  std::reverse(state.listedPending.begin(), state.listedPending.end());
   return FindNextEntry(state);
 }
 
 DosResult<FoundEntry> ListingDos::FindNextEntry(FindState& state) {
-  if (state.pending.empty()) return Failed<FoundEntry>(DosStatus::Failure(dos_error::kNoMoreFiles));
-  FoundEntry entry = std::move(state.pending.back());
-  state.pending.pop_back();
+  if (state.listedPending.empty()) return Failed<FoundEntry>(DosStatus::Failure(dos_error::kNoMoreFiles));
+  FoundEntry entry = std::move(state.listedPending.back());
+  state.listedPending.pop_back();
   return {DosStatus::Success(), std::move(entry)};
 }
 

@@ -24,6 +24,15 @@
 
 namespace talvex {
 
+// DOS passes a program at most this many bytes of command tail, and a CR.
+constexpr std::size_t kMaxCommandTail = 126;
+// The exit status of a run that ends on a fatal error, from the report or
+// from a host's own end (a processor fault, a start-up notice).
+constexpr int kFatalExitStatus = 255;
+// Before the key wait: lets the user see the report before a key can end
+// the run.
+constexpr int kPauseBeforeKeyWaitMilliseconds = 150;
+
 // DOS error numbers (INT 21h, AX on carry) and extended errors (59h).
 namespace dos_error {
 constexpr int kNone = 0;
@@ -115,13 +124,15 @@ struct FoundEntry {
   std::uint8_t attributes = 0;
 };
 
-// What find first left for find next. DOS keeps its place in the search
-// in the disk transfer area (43 bytes) that find first filled; a host that
-// lists the matches at find first keeps those still to report.
+// What find first left for find next: the attributes asked for, and the
+// host's place in the search, kept one of two ways.
 struct FindState {
   std::uint8_t attributes = 0;
-  std::array<char, 43> diskTransferArea{};
-  std::vector<FoundEntry> pending;  // last first
+  // The MS-DOS host's: DOS keeps its place in the disk transfer area (43
+  // bytes) that find first filled.
+  std::array<char, 43> msdosDiskTransferArea{};
+  // A listing host's (ListingDos): the matches still to report, the next last.
+  std::vector<FoundEntry> listedPending;
 };
 
 class Dos {
@@ -168,8 +179,9 @@ class Dos {
   virtual bool IsConsole(StandardHandle handle) = 0;
   // Console output on standard output, bytes unchanged.
   virtual void WriteConsole(std::string_view bytes) = 0;
-  // Throws away keys typed before, waits for one key without echo, and
-  // throws away what is left of it (the second code of an extended key).
+  // After kPauseBeforeKeyWaitMilliseconds, throws away keys typed before,
+  // waits for one key without echo, and throws away what is left of it
+  // (the second code of an extended key).
   virtual void WaitForKey() = 0;
 
   // Load and execute: runs the program with the tail and waits for it.

@@ -9,7 +9,6 @@ namespace talvex {
 namespace {
 
 constexpr int kNormalExit = 0;
-constexpr int kFatalExit = 255;
 
 }  // namespace
 
@@ -26,12 +25,12 @@ void ProgramEnd::EndProgram() {
 void ProgramEnd::RaiseFatalError(int errorCode, CallSite where) {
   // A failure while the report is made, as out of memory in a host's
   // console, ends the run there instead of starting the report again.
-  if (reporting_) dos_.Terminate(kFatalExit);
+  if (reporting_) dos_.Terminate(kFatalExitStatus);
   reporting_ = true;
   dos_.WriteConsole(FatalReport(errorCode, where).Bytes());
   CloseOpenFiles();
   if (inputIsConsole_ && outputIsConsole_) WaitForKeyPrompt();
-  dos_.Terminate(kFatalExit);
+  dos_.Terminate(kFatalExitStatus);
 }
 
 void ProgramEnd::EndOnCriticalError(const DosStatus& status, CallSite where) {

@@ -10,7 +10,7 @@
 #define DOS_GET_VERSION 0x30   /* AL the major, AH the minor version */
 #define DOS_TERMINATE 0x4C     /* AL the exit status */
 
-#define FATAL_STATUS 0xFF       /* the exit status of a run that fails */
+#define FATAL_STATUS 0xFF       /* kFatalExitStatus (platform/dos.h), for a run that fails */
 #define FLAGS_TOP_FOUR 0xF000   /* FLAGS bits 12-15 */
 #define FLAGS_IOPL_NT 0x7000    /* FLAGS bits 12-14 */
 

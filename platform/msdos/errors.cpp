@@ -2,7 +2,7 @@
 
 #include "platform/msdos/interrupt_handlers.h"
 
-namespace talvex {
+namespace talvex::msdos {
 namespace {
 
 // A file opened in compatibility mode meets another program's sharing or
@@ -14,7 +14,7 @@ constexpr int kCriticalLockViolation = 0x0E;
 
 void ClearCriticalRecord() { talvex_critical_raised = 0; }
 
-DosStatus DosStatusOf(const msdos_calls::Registers& r, std::uint8_t dosMajorVersion) {
+DosStatus DosStatusOf(const Registers& r, std::uint8_t dosMajorVersion) {
   // A fault that the handler saw, whether DOS then failed the call or, where
   // it may not, ignored it.
   if (talvex_critical_raised != 0) {
@@ -28,9 +28,9 @@ DosStatus DosStatusOf(const msdos_calls::Registers& r, std::uint8_t dosMajorVers
   if (!r.carry) return DosStatus::Success();
   const int error = r.ax;
   if (dosMajorVersion < 3) return DosStatus::Failure(error);
-  msdos_calls::Registers extended = msdos_calls::Function(msdos_calls::dos_function::kGetExtendedError);
-  msdos_calls::CallDos(extended);
+  Registers extended = Function(dos_function::kGetExtendedError);
+  CallDos(extended);
   return DosStatus::Failure(error, extended.ax);
 }
 
-}  // namespace talvex
+}  // namespace talvex::msdos

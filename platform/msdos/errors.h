@@ -7,7 +7,7 @@
 #include "platform/dos.h"
 #include "platform/msdos/msdos_calls.h"
 
-namespace talvex {
+namespace talvex::msdos {
 
 // Clears the critical-error handler's record: before each call whose
 // faults count.
@@ -15,6 +15,6 @@ void ClearCriticalRecord();
 
 // Carry clear: success; else the error (from 3.0 on with the extended
 // error), or the fault that the critical-error handler saw.
-DosStatus DosStatusOf(const msdos_calls::Registers& registers, std::uint8_t dosMajorVersion);
+DosStatus DosStatusOf(const Registers& registers, std::uint8_t dosMajorVersion);
 
-}  // namespace talvex
+}  // namespace talvex::msdos

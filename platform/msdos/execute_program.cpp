@@ -2,16 +2,12 @@
 
 #include <cstring>
 
+#include "platform/dos.h"
 #include "platform/msdos/msdos_calls.h"
 #include "platform/msdos/runtime/program_heap.h"
 
-namespace talvex::msdos_exec {
+namespace talvex::msdos {
 namespace {
-
-using msdos_calls::FarPointer;
-using msdos_calls::Offset;
-
-constexpr std::size_t kMaxTailLength = 126;
 
 struct ExecParameterBlock {
   std::uint16_t environment;  // 0: a copy of ours
@@ -25,31 +21,31 @@ static_assert(sizeof(ExecParameterBlock) == 14);
 
 std::uint16_t ExecuteProgram(std::uint16_t pspSegment, const char* program, std::string_view commandTail) {
   // A tail holds 126 bytes; its count stands before them and a CR after.
-  commandTail = commandTail.substr(0, kMaxTailLength);
-  char tail[kMaxTailLength + 2];
+  commandTail = commandTail.substr(0, kMaxCommandTail);
+  char tail[kMaxCommandTail + 2];
   tail[0] = static_cast<char>(commandTail.size());
   std::memcpy(tail + 1, commandTail.data(), commandTail.size());
   tail[commandTail.size() + 1] = '\r';
   // Two unopened FCBs: drive 0 and a blank name.
   char fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 0, 0, 0};
-  const std::uint16_t data = msdos_calls::DataSegment();
+  const std::uint16_t data = DataSegment();
   const ExecParameterBlock block{0, {Offset(tail), data}, {Offset(fcb), data}, {Offset(fcb), data}};
 
   // Everything above the heap's break goes to the program.
-  msdos_runtime::Heap& heap = msdos_runtime::ProgramHeap();
-  const std::uint16_t blockSize = msdos_calls::BlockParagraphs(pspSegment);
+  Heap& heap = ProgramHeap();
+  const std::uint16_t blockSize = BlockParagraphs(pspSegment);
   const std::uint16_t dataStart = static_cast<std::uint16_t>(data - pspSegment);
   std::uint16_t used = static_cast<std::uint16_t>(dataStart + (heap.Break() + 15) / 16);
-  msdos_calls::ResizeBlock(pspSegment, used);
-  const std::uint16_t error = msdos_calls::LoadAndExecute(program, &block);
+  ResizeBlock(pspSegment, used);
+  const std::uint16_t error = LoadAndExecute(program, &block);
   // A program that stayed resident behind the block leaves less than it
   // had: a refused resize names the most DOS can give, and that is taken.
   std::uint16_t wanted = blockSize;
-  if (!msdos_calls::ResizeBlock(pspSegment, wanted)) msdos_calls::ResizeBlock(pspSegment, wanted);
+  if (!ResizeBlock(pspSegment, wanted)) ResizeBlock(pspSegment, wanted);
   // The arena header says what the block holds now, whatever DOS answered.
-  const std::uint16_t regained = msdos_calls::BlockParagraphs(pspSegment);
-  heap.SetLimit(msdos_runtime::DataSegmentLimit(static_cast<std::uint32_t>(pspSegment + regained - data)));
+  const std::uint16_t regained = BlockParagraphs(pspSegment);
+  heap.SetLimit(DataSegmentLimit(static_cast<std::uint32_t>(pspSegment + regained - data)));
   return error;
 }
 
-}  // namespace talvex::msdos_exec
+}  // namespace talvex::msdos

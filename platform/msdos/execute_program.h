@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-namespace talvex::msdos_exec {
+namespace talvex::msdos {
 
 // Loads and executes the ASCIIZ program with the tail (at most 126 bytes
 // of it) and a copy of the environment, and waits for it. The DOS error
 // number, 0 when the program ran.
 std::uint16_t ExecuteProgram(std::uint16_t pspSegment, const char* program, std::string_view commandTail);
 
-}  // namespace talvex::msdos_exec
+}  // namespace talvex::msdos

@@ -3,16 +3,11 @@
 #include <cstddef>
 #include <iterator>
 
+#include "platform/dos.h"
 #include "platform/msdos/msdos_calls.h"
 
-namespace talvex {
+namespace talvex::msdos {
 namespace {
-
-using msdos_calls::CallDos;
-using msdos_calls::FarPointer;
-using msdos_calls::Function;
-using msdos_calls::Registers;
-namespace dos_function = msdos_calls::dos_function;
 
 // The vectors TALVEX takes over while it runs, and its handlers.
 struct OwnHandler {
@@ -47,30 +42,29 @@ void TakeOverHandlers() {
   CallDos(breakChecking);
   systemHandlers.breakChecking = static_cast<std::uint8_t>(breakChecking.dx & 0xFF);
   for (std::size_t i = 0; i < std::size(kOwnHandlers); ++i)
-    systemHandlers.vectors[i] = msdos_calls::GetVector(kOwnHandlers[i].vector);
+    systemHandlers.vectors[i] = GetVector(kOwnHandlers[i].vector);
   systemHandlers.noted = true;
   InstallOwnHandlers();
 }
 
 void InstallOwnHandlers() {
   SetBreakChecking(0);
-  const std::uint16_t code = msdos_calls::CodeSegment();
+  const std::uint16_t code = CodeSegment();
   for (const OwnHandler& own : kOwnHandlers)
-    msdos_calls::SetVector(own.vector,
-                           {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(own.handler)), code});
+    SetVector(own.vector, {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(own.handler)), code});
 }
 
 void RestoreSystemHandlers() {
   SetBreakChecking(systemHandlers.breakChecking);
   for (std::size_t i = 0; i < std::size(kOwnHandlers); ++i)
-    msdos_calls::SetVector(kOwnHandlers[i].vector, systemHandlers.vectors[i]);
+    SetVector(kOwnHandlers[i].vector, systemHandlers.vectors[i]);
 }
 
-}  // namespace talvex
+}  // namespace talvex::msdos
 
 extern "C" void talvex_end_abnormally() {
-  using namespace talvex;
+  using namespace talvex::msdos;
   if (systemHandlers.noted) RestoreSystemHandlers();  // else nothing was changed yet
-  asm volatile("int $0x21" : : "a"(std::uint16_t{dos_function::kTerminate << 8 | 255}));
+  asm volatile("int $0x21" : : "a"(std::uint16_t{dos_function::kTerminate << 8 | talvex::kFatalExitStatus}));
   __builtin_unreachable();
 }

@@ -19,7 +19,7 @@ void talvex_fault_handler();
 [[noreturn]] void talvex_end_abnormally();
 }
 
-namespace talvex {
+namespace talvex::msdos {
 
 // Ctrl-Break checking and the vectors 0, 4, 23h and 24h: TALVEX's own while
 // it runs, the system's while the shell runs and after the end.
@@ -31,4 +31,4 @@ void InstallOwnHandlers();
 // The system's, as noted.
 void RestoreSystemHandlers();
 
-}  // namespace talvex
+}  // namespace talvex::msdos

@@ -2,32 +2,32 @@
 
 #include <cstdint>
 
+#include "platform/dos.h"
 #include "platform/msdos/msdos_calls.h"
 
-namespace talvex {
+namespace talvex::msdos {
 namespace {
 
-namespace dos_function = msdos_calls::dos_function;
-
-// 150 ms: three ticks of the BIOS clock at 0040:006C.
-constexpr int kPauseTicks = 3;
+// The pause in ticks of the BIOS clock at 0040:006C (18.2 a second),
+// rounded up: three for 150 ms.
+constexpr int kPauseTicks = (kPauseBeforeKeyWaitMilliseconds * 182 + 9999) / 10000;
 constexpr std::uint16_t kBiosData = 0x40;
 constexpr std::uint16_t kTimerTicks = 0x6C;
 
 }  // namespace
 
 void WaitForKeyOnConsole() {
-  std::uint16_t last = msdos_calls::PeekWord(kBiosData, kTimerTicks);
+  std::uint16_t last = PeekWord(kBiosData, kTimerTicks);
   for (int ticks = 0; ticks < kPauseTicks;) {
-    const std::uint16_t now = msdos_calls::PeekWord(kBiosData, kTimerTicks);
+    const std::uint16_t now = PeekWord(kBiosData, kTimerTicks);
     if (now != last) ++ticks;
     last = now;
   }
-  msdos_calls::Registers flushAndRead =
-      msdos_calls::Function(dos_function::kFlushBufferAndInput, dos_function::kDirectInputWithoutEcho);
-  msdos_calls::CallDos(flushAndRead);
-  msdos_calls::Registers flush = msdos_calls::Function(dos_function::kFlushBufferAndInput);
-  msdos_calls::CallDos(flush);
+  Registers flushAndRead =
+      Function(dos_function::kFlushBufferAndInput, dos_function::kDirectInputWithoutEcho);
+  CallDos(flushAndRead);
+  Registers flush = Function(dos_function::kFlushBufferAndInput);
+  CallDos(flush);
 }
 
-}  // namespace talvex
+}  // namespace talvex::msdos

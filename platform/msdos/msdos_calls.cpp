@@ -1,6 +1,6 @@
 #include "platform/msdos/msdos_calls.h"
 
-namespace talvex::msdos_calls {
+namespace talvex::msdos {
 namespace {
 
 std::uint16_t exitCode;
@@ -119,4 +119,4 @@ std::uint16_t LoadAndExecute(const char* program, const void* parameterBlock) {
   return carry != 0 ? exitCode : 0;
 }
 
-}  // namespace talvex::msdos_calls
+}  // namespace talvex::msdos

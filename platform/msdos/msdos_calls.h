@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace talvex::msdos_calls {
+namespace talvex::msdos {
 
 // INT 21h function numbers (AH), by their DOS names.
 namespace dos_function {
@@ -89,4 +89,4 @@ inline std::uint16_t BlockParagraphs(std::uint16_t segment) {
 // Returns the DOS error number, 0 when the program ran.
 std::uint16_t LoadAndExecute(const char* program, const void* parameterBlock);
 
-}  // namespace talvex::msdos_calls
+}  // namespace talvex::msdos

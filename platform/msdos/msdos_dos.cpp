@@ -11,18 +11,11 @@
 
 extern "C" std::uint16_t talvex_psp_segment;  // noted by the start-up code
 
-namespace talvex {
+namespace talvex::msdos {
 namespace {
-
-using msdos_calls::CallDos;
-using msdos_calls::Function;
-using msdos_calls::Offset;
-using msdos_calls::Registers;
-namespace dos_function = msdos_calls::dos_function;
 
 constexpr std::uint16_t kTailOffset = 0x80;
 constexpr std::uint16_t kEnvironmentOffset = 0x2C;
-constexpr std::size_t kMaxTailLength = 126;
 constexpr std::size_t kMaxEnvironmentSize = 32768;
 constexpr std::size_t kSegmentSize = 0x10000;
 // The longest path handed to DOS: a resolved path of 129 characters and
@@ -49,10 +42,9 @@ bool ToAsciiz(std::string_view path, AsciizPath& asciiz) {
 // Where the environment block ends: at the size its arena header gives,
 // else at the most DOS gives an environment, and never past its segment.
 std::size_t EnvironmentEnd(std::uint16_t segment) {
-  const char kind = static_cast<char>(msdos_calls::PeekByte(static_cast<std::uint16_t>(segment - 1), 0));
-  const std::size_t size = kind == 'M' || kind == 'Z'
-                               ? std::size_t{16} * msdos_calls::BlockParagraphs(segment)
-                               : kMaxEnvironmentSize;
+  const char kind = static_cast<char>(PeekByte(static_cast<std::uint16_t>(segment - 1), 0));
+  const std::size_t size =
+      kind == 'M' || kind == 'Z' ? std::size_t{16} * BlockParagraphs(segment) : kMaxEnvironmentSize;
   return std::min(size, kSegmentSize);
 }
 
@@ -65,11 +57,11 @@ struct [[gnu::packed]] FindData {
   std::uint32_t size;
   char name[13];
 };
-static_assert(sizeof(FindData) == sizeof(FindState::diskTransferArea));
+static_assert(sizeof(FindData) == sizeof(FindState::msdosDiskTransferArea));
 
 void SetDiskTransferArea(FindState& state) {
   Registers r = Function(dos_function::kSetDiskTransferArea);
-  r.dx = Offset(state.diskTransferArea.data());
+  r.dx = Offset(state.msdosDiskTransferArea.data());
   CallDos(r);
 }
 
@@ -77,7 +69,7 @@ void SetDiskTransferArea(FindState& state) {
 DosResult<FoundEntry> Found(const DosStatus& status, const FindState& state) {
   if (!status.Ok()) return Failed<FoundEntry>(status);
   FindData found;
-  std::memcpy(&found, state.diskTransferArea.data(), sizeof found);
+  std::memcpy(&found, state.msdosDiskTransferArea.data(), sizeof found);
   found.name[sizeof found.name - 1] = '\0';
   return {status, {found.name, found.attribute}};
 }
@@ -109,8 +101,8 @@ DosStatus MsdosDos::CallWithPath(Registers& r, std::string_view path) const {
 
 std::string MsdosDos::CommandArguments() {
   std::string arguments;
-  for (std::uint16_t at = kTailOffset + 1; at < kTailOffset + 1 + kMaxTailLength; ++at) {
-    const char c = static_cast<char>(msdos_calls::PeekByte(psp_, at));
+  for (std::uint16_t at = kTailOffset + 1; at < kTailOffset + 1 + kMaxCommandTail; ++at) {
+    const char c = static_cast<char>(PeekByte(psp_, at));
     if (c == '\r') break;
     arguments += c;
   }
@@ -119,11 +111,11 @@ std::string MsdosDos::CommandArguments() {
 
 std::optional<std::string> MsdosDos::EnvironmentValue(std::string_view name) {
   // The block may hold 32 KB: only the value found is copied out of it.
-  const std::uint16_t segment = msdos_calls::PeekWord(psp_, kEnvironmentOffset);
+  const std::uint16_t segment = PeekWord(psp_, kEnvironmentOffset);
   if (segment == 0) return std::nullopt;
   const std::size_t end = EnvironmentEnd(segment);
   const auto byteAt = [segment](std::size_t at) {
-    return static_cast<char>(msdos_calls::PeekByte(segment, static_cast<std::uint16_t>(at)));
+    return static_cast<char>(PeekByte(segment, static_cast<std::uint16_t>(at)));
   };
   for (std::size_t entry = 0; entry < end && byteAt(entry) != '\0';) {
     std::size_t entryEnd = entry;
@@ -280,7 +272,7 @@ DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTa
   AsciizPath name;
   if (!ToAsciiz(program, name)) return DosStatus::Failure(dos_error::kPathNotFound);
   RestoreSystemHandlers();
-  const std::uint16_t error = msdos_exec::ExecuteProgram(psp_, name, commandTail);
+  const std::uint16_t error = ExecuteProgram(psp_, name, commandTail);
   InstallOwnHandlers();
   if (error != 0) return DosStatus::Failure(error);
   return DosStatus::Success();
@@ -292,9 +284,13 @@ void MsdosDos::EndProcess(int exitStatus) {
   CallDos(r);
 }
 
+}  // namespace talvex::msdos
+
+namespace talvex {
+
 // DOS hands the program its tail and environment in the PSP.
 Dos& HostDos(int, char**) {
-  static MsdosDos dos(talvex_psp_segment);
+  static msdos::MsdosDos dos(talvex_psp_segment);
   return dos;
 }
 

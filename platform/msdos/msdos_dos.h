@@ -9,7 +9,7 @@
 #include "platform/dos.h"
 #include "platform/msdos/msdos_calls.h"
 
-namespace talvex {
+namespace talvex::msdos {
 
 class MsdosDos : public Dos {
  public:
@@ -47,12 +47,12 @@ class MsdosDos : public Dos {
 
  private:
   // The call with the critical-error record cleared before it.
-  DosStatus Call(msdos_calls::Registers& registers) const;
+  DosStatus Call(Registers& registers) const;
   // The call with DS:DX at the path; error 3 for a path DOS cannot take.
-  DosStatus CallWithPath(msdos_calls::Registers& registers, std::string_view path) const;
+  DosStatus CallWithPath(Registers& registers, std::string_view path) const;
 
   std::uint16_t psp_;
   std::uint8_t dosMajorVersion_;
 };
 
-}  // namespace talvex
+}  // namespace talvex::msdos

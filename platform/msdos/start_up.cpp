@@ -30,7 +30,7 @@ constexpr std::uint16_t kDataSegmentParagraphs = 0x1000;  // 64 KB
 }  // namespace
 
 extern "C" void talvex_start() {
-  using namespace talvex::msdos_calls;
+  using namespace talvex::msdos;
   // The block DOS gave us; more than the data segment can use goes back.
   const std::uint16_t dataSegment = DataSegment();
   const std::uint16_t dataStart = static_cast<std::uint16_t>(dataSegment - talvex_psp_segment);
@@ -40,10 +40,10 @@ extern "C" void talvex_start() {
     ResizeBlock(talvex_psp_segment, paragraphs);
   }
   const std::uintptr_t limit =
-      talvex::msdos_runtime::DataSegmentLimit(static_cast<std::uint32_t>(paragraphs - dataStart));
+      talvex::msdos::DataSegmentLimit(static_cast<std::uint32_t>(paragraphs - dataStart));
   const std::uintptr_t heapStart = reinterpret_cast<std::uintptr_t>(__heap_start);
   if (limit < heapStart + kLeastHeap) talvex_not_enough_memory();
-  talvex::msdos_runtime::ProgramHeap().Reset(heapStart, limit);
+  talvex::msdos::ProgramHeap().Reset(heapStart, limit);
   for (Constructor* constructor = __init_array_start; constructor != __init_array_end; ++constructor)
     (*constructor)();
   ProgramMain(0, nullptr);

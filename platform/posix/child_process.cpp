@@ -6,7 +6,7 @@
 
 extern char** environ;
 
-namespace talvex {
+namespace talvex::posix {
 
 KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
   struct sigaction ignore {};
@@ -46,4 +46,4 @@ int RunAndWait(const std::string& path, const std::vector<std::string>& argument
   return 0;
 }
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace talvex {
+namespace talvex::posix {
 
 // Starts the program at `path` with these arguments after its name and the
 // process's environment, and waits until it ends; its status is not read.
@@ -47,4 +47,4 @@ class ChildStart {
   KeyboardSignalsIgnored ignored_;
 };
 
-}  // namespace talvex
+}  // namespace talvex::posix

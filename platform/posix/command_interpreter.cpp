@@ -13,7 +13,7 @@
 #include "platform/posix/lookup.h"
 #include "platform/posix/plain_file.h"
 
-namespace talvex {
+namespace talvex::posix {
 namespace {
 
 constexpr std::string_view kBadCommand = "Bad command or file name\r\n";
@@ -114,4 +114,4 @@ void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
   }
 }
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -10,7 +10,7 @@
 
 #include "platform/posix/held_directory.h"
 
-namespace talvex {
+namespace talvex::posix {
 
 // Blanks and tabs separate arguments; a double quote groups blanks and is
 // removed, as the DOS C runtimes split a command tail.
@@ -39,4 +39,4 @@ bool NamesRootCommandCom(std::string_view program);
 void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
                            const posix_spawnattr_t* attributes);
 
-}  // namespace talvex
+}  // namespace talvex::posix

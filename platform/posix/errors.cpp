@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace talvex {
+namespace talvex::posix {
 
 DosStatus DosStatusFromErrno(int error, HostOperation operation) {
   switch (error) {
@@ -35,4 +35,4 @@ DosStatus DosStatusFromSpawnError(int error) {
   return error == EAGAIN ? DosStatus::Failure(dos_error::kNotEnoughMemory) : DosStatusFromErrno(error);
 }
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -4,11 +4,11 @@
 #include "platform/dos.h"
 #include "platform/host_operation.h"
 
-namespace talvex {
+namespace talvex::posix {
 
 DosStatus DosStatusFromErrno(int error, HostOperation operation = HostOperation::kOther);
 
 // A program that could not be started: no process left is no memory.
 DosStatus DosStatusFromSpawnError(int error);
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -13,7 +13,7 @@
 #include "platform/posix/errors.h"
 #include "platform/posix/names.h"
 
-namespace talvex {
+namespace talvex::posix {
 namespace {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -97,4 +97,4 @@ const DosResult<std::string>& HeldDirectory::DosForm() {
 
 bool HeldDirectory::ShownFormLeadsBack() { return DosForm().status.Ok() && leadsBack_; }
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -8,7 +8,7 @@
 
 #include "platform/dos.h"
 
-namespace talvex {
+namespace talvex::posix {
 
 class HeldDirectory {
  public:
@@ -42,4 +42,4 @@ class HeldDirectory {
 // ".." climbed this many times ("." for none), relative to a directory.
 std::string Climb(std::size_t levels);
 
-}  // namespace talvex
+}  // namespace talvex::posix

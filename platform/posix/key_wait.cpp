@@ -10,13 +10,14 @@
 #include <iterator>
 #include <thread>
 
-namespace talvex {
+#include "platform/dos.h"
+
+namespace talvex::posix {
 namespace {
 
 // The bytes of one key arrive together; this is long enough to see all.
 constexpr int kRestOfKeyMilliseconds = 50;
-// Lets the user see the report before a key can end the run.
-constexpr std::chrono::milliseconds kPauseBeforeKeyWait{150};
+constexpr std::chrono::milliseconds kPauseBeforeKeyWait{kPauseBeforeKeyWaitMilliseconds};
 constexpr int kEndingSignals[] = {SIGHUP, SIGTERM, SIGQUIT, SIGINT};
 
 int terminalFd = -1;
@@ -83,4 +84,4 @@ void WaitForKeyOnTerminal(int fd) {
   tcflush(fd, TCIFLUSH);
 }
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -15,7 +15,7 @@
 #include "platform/posix/errors.h"
 #include "platform/posix/names.h"
 
-namespace talvex {
+namespace talvex::posix {
 namespace {
 
 // A part of at most this many letters (an 8.3 name's) may be looked up by
@@ -248,4 +248,4 @@ UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup
   return result;
 }
 
-}  // namespace talvex
+}  // namespace talvex::posix

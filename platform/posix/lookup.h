@@ -10,7 +10,7 @@
 #include "platform/dos.h"
 #include "platform/posix/held_directory.h"
 
-namespace talvex {
+namespace talvex::posix {
 
 constexpr int kRootDrive = 'Z' - 'A';
 
@@ -55,4 +55,4 @@ struct UnixPath {
 
 UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup = Lookup::kEntry);
 
-}  // namespace talvex
+}  // namespace talvex::posix

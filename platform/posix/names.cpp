@@ -6,7 +6,7 @@
 #include "platform/dos_names.h"
 #include "platform/posix/wine_short_name.h"
 
-namespace talvex {
+namespace talvex::posix {
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -31,4 +31,4 @@ bool KeepsCase(std::string_view part) {
   return std::any_of(part.begin(), part.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace talvex {
+namespace talvex::posix {
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 
@@ -24,4 +24,4 @@ bool NamesEntry(std::string_view part, std::string_view name);
 // from the command tail, which is upper-cased, so its spelling is exact.
 bool KeepsCase(std::string_view part);
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -10,7 +10,7 @@
 #include "platform/posix/names.h"
 #include "platform/posix/search.h"
 
-namespace talvex {
+namespace talvex::posix {
 namespace {
 
 bool IsOnlySpelling(const UnixPath& mapped) { return mapped.matches == 1 && !mapped.ambiguous; }
@@ -84,4 +84,4 @@ DosStatus WrittenFile::Check(int heldDirectory, struct stat& status) const {
   return DosStatus::Success();
 }
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -11,7 +11,7 @@
 #include "platform/dos.h"
 #include "platform/posix/lookup.h"
 
-namespace talvex {
+namespace talvex::posix {
 
 // A regular file with one link: a symbolic link, FIFO, socket or device,
 // or a hard link to a file that has another name, is none.
@@ -47,4 +47,4 @@ class WrittenFile {
   ino_t inode_ = 0;
 };
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -24,7 +24,7 @@
 
 extern char** environ;
 
-namespace talvex {
+namespace talvex::posix {
 namespace {
 
 // Opens the makefile, through a link if it is one, without waiting on a
@@ -252,8 +252,12 @@ DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTa
 
 void PosixDos::EndProcess(int exitStatus) { std::exit(exitStatus); }
 
+}  // namespace talvex::posix
+
+namespace talvex {
+
 Dos& HostDos(int argc, char** argv) {
-  static PosixDos dos(argc, argv);
+  static posix::PosixDos dos(argc, argv);
   return dos;
 }
 

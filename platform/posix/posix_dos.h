@@ -10,7 +10,7 @@
 #include "platform/posix/held_directory.h"
 #include "platform/posix/plain_file.h"
 
-namespace talvex {
+namespace talvex::posix {
 
 class PosixDos : public ListingDos {
  public:
@@ -46,4 +46,4 @@ class PosixDos : public ListingDos {
   WrittenFile written_;  // make.bat, once written
 };
 
-}  // namespace talvex
+}  // namespace talvex::posix

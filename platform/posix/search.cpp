@@ -16,7 +16,7 @@
 #include "platform/posix/errors.h"
 #include "platform/posix/names.h"
 
-namespace talvex {
+namespace talvex::posix {
 namespace {
 
 // Wine's buffer for user.DOSATTRIB: a longer value is not read at all.
@@ -91,4 +91,4 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
   return result;
 }
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -11,7 +11,7 @@
 #include "platform/dos.h"
 #include "platform/posix/lookup.h"
 
-namespace talvex {
+namespace talvex::posix {
 
 // Hidden and system from a user.DOSATTRIB value, read as Wine reads it.
 std::uint8_t DosAttributeBits(const char* text, long length);
@@ -30,4 +30,4 @@ std::uint8_t DosAttributesOfOpenFile(int fd);
 // directories, as DOS has no other kind of file.
 DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped);
 
-}  // namespace talvex
+}  // namespace talvex::posix

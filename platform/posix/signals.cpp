@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-namespace talvex {
+namespace talvex::posix {
 namespace {
 
 constexpr int kChangedSignals[] = {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE};
@@ -31,4 +31,4 @@ void IgnoreKeyboardSignalsFromNowOn() {
   std::signal(SIGQUIT, SIG_IGN);
 }
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -3,7 +3,7 @@
 
 #include <signal.h>
 
-namespace talvex {
+namespace talvex::posix {
 
 // Sets the dispositions the whole run keeps, and gives the signals a
 // child starts with at default.
@@ -13,4 +13,4 @@ sigset_t TakeSignalsAtStart();
 // at default.
 void IgnoreKeyboardSignalsFromNowOn();
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -9,7 +9,7 @@
 
 #include "platform/ascii.h"
 
-namespace talvex {
+namespace talvex::posix {
 namespace {
 
 constexpr std::string_view kHashCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
@@ -128,4 +128,4 @@ std::string WineShortName(std::string_view name) {
 
 std::string WineHashedName(std::string_view name) { return HashedName(Utf16(name)); }
 
-}  // namespace talvex
+}  // namespace talvex::posix

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace talvex {
+namespace talvex::posix {
 
 // Wine's short name of an entry: up to four characters of the name, "~",
 // three characters of a hash of the whole name and up to three of its
@@ -15,4 +15,4 @@ std::string WineShortName(std::string_view name);
 // The short name that stands for a name whatever it is.
 std::string WineHashedName(std::string_view name);
 
-}  // namespace talvex
+}  // namespace talvex::posix

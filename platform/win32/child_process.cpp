@@ -4,7 +4,7 @@
 
 #include "platform/win32/errors.h"
 
-namespace talvex {
+namespace talvex::win32 {
 
 DosStatus RunProgram(const std::string& program, const std::string& commandTail) {
   std::string commandLine = "\"" + program + "\" " + commandTail;
@@ -24,4 +24,4 @@ DosStatus RunProgram(const std::string& program, const std::string& commandTail)
   return DosStatus::Success();
 }
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -5,10 +5,10 @@
 
 #include "platform/dos.h"
 
-namespace talvex {
+namespace talvex::win32 {
 
 // Starts the program with the tail after its quoted name, on TALVEX's own
 // standard handles, and waits for it to end.
 DosStatus RunProgram(const std::string& program, const std::string& commandTail);
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace talvex {
+namespace talvex::win32 {
 
 DosStatus DosStatusFromWin32(unsigned long error, HostOperation operation) {
   switch (error) {
@@ -48,4 +48,4 @@ DosStatus DosStatusFromWin32(unsigned long error, HostOperation operation) {
   }
 }
 
-}  // namespace talvex
+}  // namespace talvex::win32

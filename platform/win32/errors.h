@@ -4,8 +4,8 @@
 #include "platform/dos.h"
 #include "platform/host_operation.h"
 
-namespace talvex {
+namespace talvex::win32 {
 
 DosStatus DosStatusFromWin32(unsigned long error, HostOperation operation = HostOperation::kOther);
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -4,7 +4,7 @@
 
 #include "platform/win32/names.h"
 
-namespace talvex {
+namespace talvex::win32 {
 
 std::optional<FileIdentity> IdentityOf(void* handle) {
   BY_HANDLE_FILE_INFORMATION information;
@@ -40,4 +40,4 @@ std::string FinalPath(void* handle) {
   return path;
 }
 
-}  // namespace talvex
+}  // namespace talvex::win32

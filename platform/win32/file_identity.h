@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace talvex {
+namespace talvex::win32 {
 
 struct FileIdentity {
   unsigned long volume = 0;
@@ -30,4 +30,4 @@ bool IsEntryOf(void* file, const FileIdentity& directory, std::string_view name)
 // "\\?\" before a drive; empty when Windows cannot tell.
 std::string FinalPath(void* handle);
 
-}  // namespace talvex
+}  // namespace talvex::win32

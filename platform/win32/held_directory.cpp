@@ -7,7 +7,7 @@
 #include "platform/dos_names.h"
 #include "platform/win32/names.h"
 
-namespace talvex {
+namespace talvex::win32 {
 
 HeldDirectory::HeldDirectory()
     // Not shared for deleting: while TALVEX runs, Windows lets no one
@@ -47,4 +47,4 @@ WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {
   return resolved;
 }
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -10,7 +10,7 @@
 
 #include "platform/win32/file_identity.h"
 
-namespace talvex {
+namespace talvex::win32 {
 
 // A DOS path as Windows is to open it.
 struct WindowsPath {
@@ -44,4 +44,4 @@ class HeldDirectory {
   bool hasDosForm_ = true;
 };
 
-}  // namespace talvex
+}  // namespace talvex::win32

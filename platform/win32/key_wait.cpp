@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-namespace talvex {
+#include "platform/dos.h"
+
+namespace talvex::win32 {
 namespace {
 
-// Lets the user see the report before a key can end the run.
-constexpr DWORD kPauseBeforeKeyWaitMilliseconds = 150;
 // A console on a terminal takes in what was typed only when asked for
 // input; this long it has to hand over what is on its way.
 constexpr DWORD kKeysOnTheirWayMilliseconds = 50;
@@ -88,4 +88,4 @@ void WaitForKeyOnConsole() {
   SetConsoleMode(input, savedMode);
 }
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -7,7 +7,7 @@
 #include "platform/ascii.h"
 #include "platform/dos_names.h"
 
-namespace talvex {
+namespace talvex::win32 {
 namespace {
 
 int EntriesAnswering(const std::string& directory, std::string_view name) {
@@ -63,4 +63,4 @@ bool OneEntryAnswersEach(const std::string& path, std::size_t from) {
   return true;
 }
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace talvex {
+namespace talvex::win32 {
 
 bool SameName(std::string_view a, std::string_view b);
 
@@ -28,4 +28,4 @@ std::vector<std::string_view> PathParts(std::string_view path);
 // not be the one meant.
 bool OneEntryAnswersEach(const std::string& path, std::size_t from);
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace talvex {
+namespace talvex::win32 {
 
 bool IsReadOnlyFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -30,4 +30,4 @@ bool IsPlainFile(void* handle) {
          !(information.dwFileAttributes & kNotPlain) && information.nNumberOfLinks == 1;
 }
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace talvex {
+namespace talvex::win32 {
 
 // Refuses writing to a read-only file as Windows does, for an
 // administrator too (Wine lets root write).
@@ -23,4 +23,4 @@ bool IsDiskFileAt(const std::string& path);
 // and neither hidden nor system, which DOS's search would not show again.
 bool IsPlainFile(void* handle);
 
-}  // namespace talvex
+}  // namespace talvex::win32

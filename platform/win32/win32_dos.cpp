@@ -17,7 +17,7 @@
 #include "platform/win32/names.h"
 #include "platform/win32/plain_file.h"
 
-namespace talvex {
+namespace talvex::win32 {
 namespace {
 
 constexpr DosHandle kFirstHandle = 5;
@@ -286,9 +286,13 @@ DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTa
 
 void Win32Dos::EndProcess(int exitStatus) { std::exit(exitStatus); }
 
+}  // namespace talvex::win32
+
+namespace talvex {
+
 // The tail comes from the raw command line, not from argv.
 Dos& HostDos(int, char**) {
-  static Win32Dos dos;
+  static win32::Win32Dos dos;
   return dos;
 }
 

@@ -9,7 +9,7 @@
 #include "platform/win32/file_identity.h"
 #include "platform/win32/held_directory.h"
 
-namespace talvex {
+namespace talvex::win32 {
 
 class Win32Dos : public ListingDos {
  public:
@@ -51,4 +51,4 @@ class Win32Dos : public ListingDos {
   std::vector<void*> handles_;  // DOS handle 5 is the first entry
 };
 
-}  // namespace talvex
+}  // namespace talvex::win32

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace talvex::differential {
+namespace talvex::testing {
 
 void LayOut(const Case& generated, const fs::path& directory) {
   fs::create_directories(directory);
@@ -40,4 +40,4 @@ std::optional<std::string> ReadIfThere(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

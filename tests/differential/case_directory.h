@@ -9,7 +9,7 @@
 
 #include "tests/differential/generated_case.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 
 namespace fs = std::filesystem;
 
@@ -23,4 +23,4 @@ std::map<std::string, std::string> FilesLeft(const fs::path& directory);
 // A file's bytes, if it is there.
 std::optional<std::string> ReadIfThere(const fs::path& path);
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

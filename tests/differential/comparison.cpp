@@ -12,7 +12,7 @@
 #include "tests/differential/shown_bytes.h"
 #include "tests/support/expected_output.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 namespace {
 
 constexpr char kDirectory[] = "<directory>";
@@ -173,4 +173,4 @@ std::string Differences(const Case& generated, const Observations& seen) {
   return text;
 }
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

@@ -9,7 +9,7 @@
 #include "tests/differential/generated_case.h"
 #include "tests/differential/host_runs.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 
 enum Host { kLinux, kWine, kDosbox, kHostCount };
 using Observations = std::array<Observation, kHostCount>;
@@ -36,4 +36,4 @@ std::string HostDifference(const Case& generated, const Observations& seen, cons
 // What differs between the hosts compared, field by field, for a report.
 std::string Differences(const Case& generated, const Observations& seen);
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

@@ -17,7 +17,7 @@
 #include "tests/differential/generated_case.h"
 #include "tests/differential/host_runs.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 namespace {
 
 struct Options {
@@ -120,13 +120,13 @@ int Check(const Options& options) {
 }
 
 }  // namespace
-}  // namespace talvex::differential
+}  // namespace talvex::testing
 
 int main(int argc, char** argv) {
-  talvex::differential::Options options;
-  if (!talvex::differential::ParseOptions(argc, argv, options)) {
+  talvex::testing::Options options;
+  if (!talvex::testing::ParseOptions(argc, argv, options)) {
     std::fprintf(stderr, "usage: %s [--seed N] [--cases N]\n", argv[0]);
     return 2;
   }
-  return talvex::differential::Check(options);
+  return talvex::testing::Check(options);
 }

@@ -7,7 +7,7 @@
 #include "tests/dosbox/dosbox_session.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 namespace {
 
 // Where a session's cases are, as long a path as the other hosts'
@@ -19,10 +19,10 @@ constexpr std::size_t kSessionCases = 250;
 
 // DOSBox's SET takes about 1 KB: a case with more environment, or a COMSPEC
 // of its own, is given its whole environment by EXEC.
-dosbox::DosCase DosCaseOf(const Case& generated, const std::string& directory) {
-  dosbox::DosCase dosCase{directory, " " + generated.typed, {}};
+DosCase DosCaseOf(const Case& generated, const std::string& directory) {
+  DosCase dosCase{directory, " " + generated.typed, {}};
   const std::string comspec =
-      "COMSPEC=" + (generated.comspec.empty() ? std::string(dosbox::kRecordingCompiler) : generated.comspec);
+      "COMSPEC=" + (generated.comspec.empty() ? std::string(kRecordingCompiler) : generated.comspec);
   if (generated.comspec.empty() && generated.environment.empty()) {
     dosCase.environment = {comspec};
   } else {
@@ -37,8 +37,8 @@ dosbox::DosCase DosCaseOf(const Case& generated, const std::string& directory) {
 HostRun RunInDosbox(const std::vector<Case>& cases) {
   HostRun run;
   for (std::size_t first = 0; first < cases.size(); first += kSessionCases) {
-    dosbox::DosboxSession session;
-    const e2e::TempDir staging;
+    DosboxSession session;
+    const TempDir staging;
     FatImage image(session.ImageDrive(), staging.path());
     const std::size_t end = std::min(cases.size(), first + kSessionCases);
     std::vector<std::optional<std::size_t>> indices;
@@ -64,7 +64,7 @@ HostRun RunInDosbox(const std::vector<Case>& cases) {
         seen.problem = "not run: no DOS disk holds two names that differ only in case";
         continue;
       }
-      const dosbox::ProgramRun& result = session.Result(*index);
+      const ProgramRun& result = session.Result(*index);
       seen.exitStatus = result.exitStatus;
       seen.problem = result.problem;
       seen.console = result.output;
@@ -77,4 +77,4 @@ HostRun RunInDosbox(const std::vector<Case>& cases) {
   return run;
 }
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

@@ -8,7 +8,7 @@
 #include "tests/differential/case_directory.h"
 #include "tests/support/talvex_process.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 namespace {
 
 // A 2.88 MB floppy: DOSBox mounts it without a partition table, and it
@@ -16,7 +16,7 @@ namespace {
 constexpr char kImageKilobytes[] = "2880";
 
 void MustRun(std::vector<std::string> command) {
-  const e2e::RunResult result = e2e::RunProcess(command, {.environment = {"MTOOLS_SKIP_CHECK=1"}});
+  const RunResult result = RunProcess(command, {.environment = {"MTOOLS_SKIP_CHECK=1"}});
   if (result.exitStatus != 0) throw std::runtime_error(command[0] + " failed: " + result.output);
 }
 
@@ -78,7 +78,7 @@ std::map<std::string, std::string> FatImage::FilesLeft(const std::string& direct
       MustRun({TALVEX_MCOPY, "-s", "-n", "-i", path_.string(), "::/" + top.path().filename().string(),
                extracted_.string()});
   }
-  return differential::FilesLeft(extracted_ / HostPath(directory));
+  return testing::FilesLeft(extracted_ / HostPath(directory));
 }
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

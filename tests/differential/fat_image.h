@@ -11,7 +11,7 @@
 
 #include "tests/differential/generated_case.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 
 namespace fs = std::filesystem;
 
@@ -38,4 +38,4 @@ class FatImage {
   std::vector<std::pair<fs::path, std::string>> dashes_;  // files named "-", staged and on the image
 };
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

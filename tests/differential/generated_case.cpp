@@ -8,7 +8,7 @@
 #include "tests/differential/random.h"
 #include "tests/differential/shown_bytes.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 namespace {
 
 // What names on the disk are made of: letters, digits and signs DOS takes.
@@ -381,4 +381,4 @@ std::string Describe(const Case& generated) {
   return text;
 }
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace talvex::differential {
+namespace talvex::testing {
 
 struct CaseFile {
   std::string path;  // below the case's directory, parts joined by "/"
@@ -44,4 +44,4 @@ Case GenerateCase(std::uint64_t seed, std::size_t number);
 // A case in a few lines, for a report.
 std::string Describe(const Case& generated);
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

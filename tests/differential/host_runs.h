@@ -11,7 +11,7 @@
 
 #include "tests/differential/generated_case.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 
 struct Observation {
   std::optional<int> exitStatus;  // none when the run did not end
@@ -37,4 +37,4 @@ HostRun RunUnderWine(const std::vector<Case>& cases);
 // TALVEX.EXE, hundreds of cases to a DOSBox session.
 HostRun RunInDosbox(const std::vector<Case>& cases);
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

@@ -3,10 +3,10 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 
 HostRun RunOnLinux(const std::vector<Case>& cases) {
-  const e2e::TempDir root;
+  const TempDir root;
   fs::create_directory(root / "R");
   HostRun run;
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -17,8 +17,8 @@ HostRun RunOnLinux(const std::vector<Case>& cases) {
     environment.push_back("COMSPEC=" +
                           (cases[i].comspec.empty() ? TALVEX_RECORDING_SHELL : cases[i].comspec));
     environment.push_back("REC=" + record);
-    const e2e::RunResult result =
-        e2e::RunProcess({TALVEX_LINUX_BINARY, cases[i].typed}, {{}, directory, environment, {}});
+    const RunResult result =
+        RunProcess({TALVEX_LINUX_BINARY, cases[i].typed}, {{}, directory, environment, {}});
     Observation& seen = run.observations.emplace_back();
     seen.exitStatus = result.exitStatus;
     seen.console = result.output;
@@ -30,4 +30,4 @@ HostRun RunOnLinux(const std::vector<Case>& cases) {
   return run;
 }
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace talvex::differential {
+namespace talvex::testing {
 
 class Random {
  public:
@@ -32,4 +32,4 @@ class Random {
   std::uint64_t state_;
 };
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace talvex::differential {
+namespace talvex::testing {
 
 // Printable ASCII as it is, CR, LF and tab as \r, \n and \t, any other
 // byte as \xHH; cut after `limit` bytes, with the length then said.
@@ -31,4 +31,4 @@ inline std::string Shown(std::string_view bytes, std::size_t limit = 200) {
   return shown;
 }
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

@@ -8,7 +8,7 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::differential {
+namespace talvex::testing {
 namespace {
 
 // Wine's start and the end of its process tree, on top of a second a case.
@@ -27,7 +27,7 @@ std::string OnDriveZ(const fs::path& path) {
 }  // namespace
 
 HostRun RunUnderWine(const std::vector<Case>& cases) {
-  const e2e::TempDir root;
+  const TempDir root;
   fs::create_directory(root / "R");
   // Each runner's list: NUL-ended fields, see wine_runner.cpp.
   const std::string start =
@@ -48,14 +48,14 @@ HostRun RunUnderWine(const std::vector<Case>& cases) {
   std::vector<std::string> environment{"WINEDEBUG=-all"};
   for (const char* name : {"WINEPREFIX", "HOME", "WINEDLLOVERRIDES"})
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-  std::vector<std::future<e2e::RunResult>> runners;
+  std::vector<std::future<RunResult>> runners;
   for (std::size_t k = 0; k < kRunners; ++k) {
     const fs::path list = root / std::string("LIST").append(std::to_string(k));
     std::ofstream(list, std::ios::binary) << lists[k];
     runners.push_back(std::async(std::launch::async, [&, list] {
-      return e2e::RunProcess({"timeout", "-k", "10", std::to_string(kRunSeconds + cases.size()), TALVEX_WINE,
-                              TALVEX_WINDOWS_TOOLS "/wine_runner.exe", OnDriveZ(list)},
-                             {{}, root.path(), environment, {}});
+      return RunProcess({"timeout", "-k", "10", std::to_string(kRunSeconds + cases.size()), TALVEX_WINE,
+                         TALVEX_WINDOWS_TOOLS "/wine_runner.exe", OnDriveZ(list)},
+                        {{}, root.path(), environment, {}});
     }));
   }
   std::string ended;
@@ -76,4 +76,4 @@ HostRun RunUnderWine(const std::vector<Case>& cases) {
   return run;
 }
 
-}  // namespace talvex::differential
+}  // namespace talvex::testing

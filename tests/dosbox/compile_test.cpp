@@ -5,11 +5,8 @@
 
 #include "tests/dosbox/dosbox_session.h"
 
-namespace talvex::dosbox {
+namespace talvex::testing {
 namespace {
-
-using e2e::kBanner;
-using e2e::Report;
 
 const char kRcRan[] = "RC ran\r\n";
 // The recording compiler as the shell: it records the tail and make.bat.
@@ -388,4 +385,4 @@ TEST(DosCompileTest, FloppyDefaultShellAndFullDisk) {
 }
 
 }  // namespace
-}  // namespace talvex::dosbox
+}  // namespace talvex::testing

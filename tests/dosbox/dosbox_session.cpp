@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace talvex::dosbox {
+namespace talvex::testing {
 
 namespace {
 
@@ -33,12 +33,12 @@ void WriteHost(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-e2e::RunResult Tool(const std::vector<std::string>& command) {
-  return e2e::RunProcess(command, {.environment = {"MTOOLS_SKIP_CHECK=1"}});
+RunResult Tool(const std::vector<std::string>& command) {
+  return RunProcess(command, {.environment = {"MTOOLS_SKIP_CHECK=1"}});
 }
 
 void MustRun(const std::vector<std::string>& command) {
-  const e2e::RunResult result = Tool(command);
+  const RunResult result = Tool(command);
   if (result.exitStatus != 0) throw std::runtime_error(command[0] + " failed: " + result.output);
 }
 
@@ -152,7 +152,7 @@ void DosboxSession::MakeFloppy(const std::vector<FloppyFile>& files, std::size_t
 }
 
 std::optional<std::string> DosboxSession::ReadFloppy(const std::string& name) const {
-  const e2e::RunResult result = Tool({TALVEX_MCOPY, "-i", floppy_, "::/" + name, "-"});
+  const RunResult result = Tool({TALVEX_MCOPY, "-i", floppy_, "::/" + name, "-"});
   if (result.exitStatus != 0) return std::nullopt;
   return result.output;
 }
@@ -252,10 +252,10 @@ void DosboxSession::Run() {
     command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
   const auto start = std::chrono::steady_clock::now();
-  const e2e::RunResult session =
-      e2e::RunProcess(command, {.directory = root_.path(),
-                                .environment = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                                "HOME=" + (root_ / "home").string()}});
+  const RunResult session =
+      RunProcess(command, {.directory = root_.path(),
+                           .environment = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                           "HOME=" + (root_ / "home").string()}});
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // timeout's own status, or its end by the KILL that it sends its whole group.
   const bool timedOut = session.exitStatus == 124 || session.exitStatus == 137 || session.exitStatus == 1009;
@@ -306,8 +306,8 @@ void ExpectRun(const DosboxSession& session, std::size_t index, const std::strin
   SCOPED_TRACE(Describe(session.Case(index)));
   const ProgramRun& result = session.Result(index);
   ASSERT_TRUE(result.exitStatus.has_value()) << result.problem;
-  EXPECT_EQ(e2e::WithoutErrorLocation(result.output), output);
+  EXPECT_EQ(WithoutErrorLocation(result.output), output);
   EXPECT_EQ(*result.exitStatus, exitStatus) << result.problem;
 }
 
-}  // namespace talvex::dosbox
+}  // namespace talvex::testing

@@ -13,7 +13,7 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::dosbox {
+namespace talvex::testing {
 
 namespace fs = std::filesystem;
 
@@ -106,7 +106,7 @@ class DosboxSession {
   std::string Autoexec() const;
   std::string CaseLines() const;
 
-  e2e::TempDir root_;
+  TempDir root_;
   fs::path drive_;
   fs::path floppy_;
   std::vector<DosCase> cases_;
@@ -122,4 +122,4 @@ std::string Describe(const DosCase& dosCase);
 // report's location masked.
 void ExpectRun(const DosboxSession& session, std::size_t index, const std::string& output, int exitStatus);
 
-}  // namespace talvex::dosbox
+}  // namespace talvex::testing

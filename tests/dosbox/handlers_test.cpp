@@ -6,7 +6,7 @@
 
 #include "tests/dosbox/dosbox_session.h"
 
-namespace talvex::dosbox {
+namespace talvex::testing {
 namespace {
 
 // Vectors 0, 4, 23h and 24h as segment:offset, and the Ctrl-Break setting.
@@ -37,4 +37,4 @@ TEST(DosHandlersTest, TheSystemsHandlersAreInForceWhileTheShellRuns) {
 }
 
 }  // namespace
-}  // namespace talvex::dosbox
+}  // namespace talvex::testing

@@ -4,11 +4,8 @@
 
 #include "tests/dosbox/dosbox_session.h"
 
-namespace talvex::dosbox {
+namespace talvex::testing {
 namespace {
-
-using e2e::Report;
-using e2e::WithoutErrorLocation;
 
 const char kPrompt[] = "Press any key to return to system";
 const int kTypistKeyTick = 18;
@@ -44,4 +41,4 @@ TEST(DosKeyPromptTest, WaitsForAKeyOnlyWhenBothHandlesAreTheConsole) {
 }
 
 }  // namespace
-}  // namespace talvex::dosbox
+}  // namespace talvex::testing

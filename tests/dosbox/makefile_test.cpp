@@ -3,12 +3,8 @@
 
 #include "tests/dosbox/dosbox_session.h"
 
-namespace talvex::dosbox {
+namespace talvex::testing {
 namespace {
-
-using e2e::kNoSource;
-using e2e::LineReport;
-using e2e::Report;
 
 struct Case {
   std::string bytes;
@@ -52,4 +48,4 @@ TEST(DosMakefileTest, ReadsLinesAndReportsTheFirstWithoutEquals) {
 }
 
 }  // namespace
-}  // namespace talvex::dosbox
+}  // namespace talvex::testing

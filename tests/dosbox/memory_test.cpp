@@ -6,7 +6,7 @@
 
 #include "tests/dosbox/dosbox_session.h"
 
-namespace talvex::dosbox {
+namespace talvex::testing {
 namespace {
 
 // What TALVEX.EXE may keep while the shell runs: its PSP, code and the used
@@ -41,4 +41,4 @@ TEST(DosMemoryTest, TheCompilerGetsAllButTalvexsOwnMemory) {
 }
 
 }  // namespace
-}  // namespace talvex::dosbox
+}  // namespace talvex::testing

@@ -3,13 +3,8 @@
 
 #include "tests/dosbox/dosbox_session.h"
 
-namespace talvex::dosbox {
+namespace talvex::testing {
 namespace {
-
-using e2e::kProbeMakefile;
-using e2e::kProbeReport;
-using e2e::kUsage;
-using e2e::Report;
 
 struct Case {
   std::string directory;
@@ -125,4 +120,4 @@ TEST(DosStartUpTest, HiddenAndSystemMakefilesDoNotExist) {
 }
 
 }  // namespace
-}  // namespace talvex::dosbox
+}  // namespace talvex::testing

@@ -12,7 +12,7 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 
 class CompileTest : public ::testing::Test {
  protected:
@@ -45,4 +45,4 @@ class CompileTest : public ::testing::Test {
   TempDir records;
 };
 
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

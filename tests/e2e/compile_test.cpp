@@ -6,7 +6,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/unnamable_names.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 TEST_F(CompileTest, TheWholeExampleThroughTheShell) {
@@ -278,4 +278,4 @@ TEST_F(CompileTest, LineOf32768BytesIsIllegal) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

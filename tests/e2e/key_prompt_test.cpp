@@ -8,7 +8,7 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -104,4 +104,4 @@ TEST_F(KeyPromptTest, TerminalModeIsRestoredAfterTheWait) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

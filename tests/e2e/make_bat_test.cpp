@@ -12,7 +12,7 @@
 #include "tests/support/not_plain_files.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 // A make.bat that is not TALVEX's to overwrite: read-only, hidden or
@@ -147,4 +147,4 @@ TEST_F(CompileTest, TheMakeBatDeletedIsTheOneWrittenWhateverTheShellRenames) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

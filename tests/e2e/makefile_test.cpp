@@ -5,7 +5,7 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 class MakefileTest : public ::testing::Test {
@@ -64,4 +64,4 @@ TEST_F(MakefileTest, ReadOnlyMakefileIsRead) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -8,7 +8,7 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 constexpr rlim_t kPage = 4096;
@@ -67,4 +67,4 @@ TEST_F(MemoryLimitTest, TooLittleMemoryIsOutOfStringSpace) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -9,7 +9,7 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 class StartUpTest : public ::testing::Test {
@@ -180,4 +180,4 @@ TEST_F(StartUpTest, ParentOfADirectoryShownByItsShortNameIsItsOwn) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

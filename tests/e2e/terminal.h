@@ -16,7 +16,7 @@
 
 #include "tests/support/talvex_process.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 
 inline const char kPrompt[] = "Press any key to return to system";
 
@@ -91,4 +91,4 @@ class Terminal {
   std::string output_;
 };
 
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-namespace talvex {
+namespace talvex::testing {
 namespace {
+
+using posix::BatchCommand;
+using posix::NamesRootCommandCom;
+using posix::ParseBatchLine;
+using posix::SplitBatchLines;
 
 TEST(CommandInterpreterTest, BatchLineBecomesProgramAndArguments) {
   struct Case {
@@ -53,4 +58,4 @@ TEST(CommandInterpreterTest, AnswersToTheRootCommandComOfZ) {
 }
 
 }  // namespace
-}  // namespace talvex
+}  // namespace talvex::testing

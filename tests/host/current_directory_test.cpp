@@ -10,8 +10,10 @@
 #include "tests/host/posix_dos_fixture.h"
 #include "tests/support/unnamable_names.h"
 
-namespace talvex {
+namespace talvex::testing {
 namespace {
+
+using posix::kRootDrive;
 
 namespace fs = std::filesystem;
 
@@ -108,4 +110,4 @@ TEST_F(PosixDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
 }
 
 }  // namespace
-}  // namespace talvex
+}  // namespace talvex::testing

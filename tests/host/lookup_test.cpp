@@ -10,8 +10,13 @@
 #include "platform/posix/search.h"
 #include "tests/support/fresh_directory.h"
 
-namespace talvex {
+namespace talvex::testing {
 namespace {
+
+using posix::DosAttributes;
+using posix::HeldDirectory;
+using posix::MapDosPath;
+using posix::UnixPath;
 
 namespace fs = std::filesystem;
 
@@ -93,4 +98,4 @@ TEST_F(LookupTest, DosAttributeTextIsReadAsWineReadsIt) {
 }
 
 }  // namespace
-}  // namespace talvex
+}  // namespace talvex::testing

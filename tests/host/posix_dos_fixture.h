@@ -11,7 +11,13 @@
 #include "platform/posix/posix_dos.h"
 #include "tests/support/fresh_directory.h"
 
-namespace talvex {
+namespace talvex::testing {
+
+using posix::HeldDirectory;
+using posix::Lookup;
+using posix::MapDosPath;
+using posix::PosixDos;
+using posix::UnixPath;
 
 class PosixDosTest : public testing::FreshDirectoryTest {
  protected:
@@ -34,4 +40,4 @@ class PosixDosTest : public testing::FreshDirectoryTest {
   std::optional<HeldDirectory> held_;
 };
 
-}  // namespace talvex
+}  // namespace talvex::testing

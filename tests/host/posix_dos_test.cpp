@@ -12,7 +12,7 @@
 #include "tests/host/posix_dos_fixture.h"
 #include "tests/support/not_plain_files.h"
 
-namespace talvex {
+namespace talvex::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -219,4 +219,4 @@ TEST_F(PosixDosTest, NoFreeDescriptorIsTooManyOpenFiles) {
 }
 
 }  // namespace
-}  // namespace talvex
+}  // namespace talvex::testing

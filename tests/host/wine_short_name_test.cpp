@@ -4,8 +4,11 @@
 
 #include "tests/support/unnamable_names.h"
 
-namespace talvex {
+namespace talvex::testing {
 namespace {
+
+using posix::WineHashedName;
+using posix::WineShortName;
 
 // The names Wine 8 showed for these directories, in a UTF-8 locale.
 TEST(WineShortNameTest, HashesNamesThatAreNot8Dot3) {
@@ -33,4 +36,4 @@ TEST(WineShortNameTest, WhatDosCannotNameIsHashed) {
 TEST(WineShortNameTest, HashedNameStandsForAnyName) { EXPECT_EQ(WineHashedName("proj.mak"), "PROJ~AHP.MAK"); }
 
 }  // namespace
-}  // namespace talvex
+}  // namespace talvex::testing

@@ -2,17 +2,26 @@
 # Renders the manual page as man(1) shows it, in ASCII and in UTF-8, and
 # checks that the program's fixed texts come out exactly: scripts rely on
 # their blanks. Every message of the program's table and every start-up
-# notice of TALVEX.EXE must be there too.
+# notice of TALVEX.EXE must be there too. The banner's " ver 1.01" is a
+# fixed text of the program, taken from the tests' expected output; the
+# page's header names the package's VERSION.
 #
 #   fixed_texts.sh GROFF PAGE ERROR_MESSAGES_SOURCE VERSION
 set -euo pipefail
 groff=$1 page=$2 messages_source=$3 version=$4
 
+expected_source=$(dirname "$0")/../support/expected_output.h
+banner=$(sed -n 's/.*kBanner\[\] = "\(.*\)\\r\\n";$/\1/p' "$expected_source")
+if [ -z "$banner" ]; then
+  echo "no banner read from $expected_source" >&2
+  exit 1
+fi
+
 # Texts that stand as whole lines of the page, indentation aside.
 lines=(
   'Usage:  TALVEX <makefilename>'
   '"NAME" does not exist'
-  "Talvex, RC build front end ver $version"
+  "$banner"
   'Bad command or file name'
   'MESSAGE in module TALVEX   at address SSSS:OOOO'
   'Press any key to return to system'

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
-namespace talvex::msdos_runtime {
+namespace talvex::testing {
 namespace {
+
+using msdos::Heap;
 
 class HeapTest : public ::testing::Test {
  protected:
@@ -113,4 +115,4 @@ TEST_F(HeapTest, AlignedBlocksFreedInAnyOrderLeaveNothingBehind) {
 }
 
 }  // namespace
-}  // namespace talvex::msdos_runtime
+}  // namespace talvex::testing

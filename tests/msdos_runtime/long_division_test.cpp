@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
-namespace talvex::msdos_runtime {
+namespace talvex::testing {
 namespace {
+
+using msdos::DivideSigned;
+using msdos::DivideUnsigned;
+using msdos::Quotient;
+using msdos::SignedQuotient;
 
 TEST(LongDivisionTest, UnsignedAgreesWithTheProcessor) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
@@ -52,4 +57,4 @@ TEST(LongDivisionTest, ZeroDivisorGivesAllOnesAndTheDividend) {
 }
 
 }  // namespace
-}  // namespace talvex::msdos_runtime
+}  // namespace talvex::testing

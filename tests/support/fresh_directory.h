@@ -31,7 +31,7 @@ class FreshDirectoryTest : public ::testing::Test {
   static std::string Here(const std::string& relative) { return "./" + relative; }
 
   // Not an 8.3 name: the host shows a long one as it is, too.
-  const e2e::TempDir directory_{"talvex-host-"};
+  const TempDir directory_{"talvex-host-"};
   const std::filesystem::path root_ = directory_.path();
   const std::filesystem::path previous_;
 };

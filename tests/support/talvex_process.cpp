@@ -7,7 +7,7 @@
 #include <csignal>
 #include <stdexcept>
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 // A run that hangs is ended by SIGALRM after this long, so that the case
@@ -95,4 +95,4 @@ void InstallFixture(const std::string& fixture, const fs::path& destination) {
   fs::permissions(destination, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
 
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

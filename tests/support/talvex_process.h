@@ -12,7 +12,7 @@
 
 #include "tests/support/expected_output.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 
 namespace fs = std::filesystem;
 
@@ -52,13 +52,4 @@ RunResult RunProcess(const std::vector<std::string>& command, const RunOptions& 
 // Installs a fixture script under a name, executable.
 void InstallFixture(const std::string& fixture, const fs::path& destination);
 
-using testing::kBanner;
-using testing::kNoSource;
-using testing::kProbeMakefile;
-using testing::kProbeReport;
-using testing::kUsage;
-using testing::LineReport;
-using testing::Report;
-using testing::WithoutErrorLocation;
-
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace talvex::e2e {
+namespace talvex::testing {
 
 TempDir::TempDir(const std::string& prefix) {
   std::string pattern = "/tmp/" + prefix + "XXXXXX";
@@ -48,4 +48,4 @@ std::string TempDir::DosPath(const std::string& name) const {
   return path;
 }
 
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

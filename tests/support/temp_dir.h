@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace talvex::e2e {
+namespace talvex::testing {
 
 namespace fs = std::filesystem;
 
@@ -33,4 +33,4 @@ class TempDir {
   fs::path path_;
 };
 
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

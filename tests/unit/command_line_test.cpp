@@ -30,8 +30,12 @@ TEST(ReadCommandTailTest, TakesTheWholeTailUpperCased) {
 
 class StartUpChecksTest : public ::testing::Test {
  protected:
+  // The checks and then the starting settings, as the driver runs them.
   RunOutcome Check() {
-    return RunInMemory(dos, [&](Program& program) { makefileName = StartUpChecks(program, settings); });
+    return RunInMemory(dos, [&](Program& program) {
+      makefileName = StartUpChecks(program);
+      settings = StartingSettings(program);
+    });
   }
   MemoryDos dos;
   BuildSettings settings{"old", "old", "old", "old", "old", "old"};

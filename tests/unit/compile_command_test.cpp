@@ -2,6 +2,7 @@
 
 #include <regex>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,25 @@ TEST(CompileCommandTest, SettingsBecomeTheMakeBatLine) {
     MemoryDos dos;
     std::string line;
     RunInMemory(dos, [&](Program& program) {
-      AssembleCommandPieces(program, c.settings);
-      line = MakeBatLine(program, c.settings);
+      line = MakeBatLine(program, AssembleCommandPieces(program, std::move(c.settings)));
     });
     EXPECT_EQ(line, c.line);
   }
+}
+
+// Each piece holds what its name says, the option's text with it.
+TEST(CompileCommandTest, EachPieceHoldsItsPartOfTheLine) {
+  MemoryDos dos;
+  CommandPieces pieces;
+  RunInMemory(dos, [&](Program& program) {
+    pieces = AssembleCommandPieces(program, {"C:\\RCW", "", "/INC", "main.src", "app.ico", " -GUI"});
+  });
+  EXPECT_EQ(pieces.compilerCommand, "C:\\RCW\\RC ");
+  EXPECT_EQ(pieces.libraryOption, " -L\"C:\\RCW\"");
+  EXPECT_EQ(pieces.includeOption, " -I\"/INC\"");
+  EXPECT_EQ(pieces.appTypeOption, " -GUI");
+  EXPECT_EQ(pieces.iconOption, " -g\"app.ico\"");
+  EXPECT_EQ(pieces.sourceFile, "main.src");
 }
 
 TEST(CompileCommandTest, PiecesOrLinesOf32768BytesAreIllegal) {
@@ -49,8 +64,7 @@ TEST(CompileCommandTest, PiecesOrLinesOf32768BytesAreIllegal) {
   for (BuildSettings settings : cases) {
     MemoryDos dos;
     const RunOutcome outcome = RunInMemory(dos, [&](Program& program) {
-      AssembleCommandPieces(program, settings);
-      MakeBatLine(program, settings);
+      MakeBatLine(program, AssembleCommandPieces(program, std::move(settings)));
     });
     EXPECT_EQ(outcome.exitStatus, 255);
     EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Illegal function call"));
@@ -59,8 +73,7 @@ TEST(CompileCommandTest, PiecesOrLinesOf32768BytesAreIllegal) {
   MemoryDos dos;
   std::string line;
   RunInMemory(dos, [&](Program& program) {
-    AssembleCommandPieces(program, longest);
-    line = MakeBatLine(program, longest);
+    line = MakeBatLine(program, AssembleCommandPieces(program, std::move(longest)));
   });
   EXPECT_EQ(line.size(), 32767u);
 }
@@ -78,7 +91,8 @@ class RunCompileCommandTest : public ::testing::Test {
   }
 
   RunOutcome Run() {
-    return RunInMemory(dos, [&](Program& program) { RunCompileCommand(program, settings); });
+    BuildSettings copy = settings;
+    return RunInMemory(dos, [&](Program& program) { RunCompileCommand(program, std::move(copy)); });
   }
   // The same on a DOS of the case's own, arranged by it.
   RunOutcome RunOn(MemoryDos& fresh, const std::function<void(MemoryDos&)>& arrange) const {
@@ -86,7 +100,7 @@ class RunCompileCommandTest : public ::testing::Test {
     fresh.AddDirectory("C:\\PROJ");
     arrange(fresh);
     BuildSettings copy = settings;
-    return RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
+    return RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, std::move(copy)); });
   }
 
   MemoryDos dos;
@@ -153,7 +167,7 @@ TEST_F(RunCompileCommandTest, CompilerThatChangesDirectoryLeavesAnotherMakeBat) 
     };
     BuildSettings copy = settings;
     const RunOutcome outcome =
-        RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, copy); });
+        RunInMemory(fresh, [&](Program& program) { RunCompileCommand(program, std::move(copy)); });
     EXPECT_EQ(outcome.exitStatus, 0) << other;
     EXPECT_EQ(fresh.console, kBanner) << other;
     EXPECT_EQ(fresh.Find("C:\\PROJ\\MAKE.BAT"), nullptr) << other;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace talvex {
+namespace talvex::testing {
 namespace {
 
 TEST(DosNamesTest, MatchesFieldByField) {
@@ -58,4 +58,4 @@ TEST(DosNamesTest, EachByteSetHasItsOwnRule) {
 }
 
 }  // namespace
-}  // namespace talvex
+}  // namespace talvex::testing

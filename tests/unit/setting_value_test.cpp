@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace talvex {
+namespace talvex::testing {
 namespace {
 
 TEST(SettingValueTest, CutsTrimsSpacesAndConvertsBackslashes) {
@@ -30,4 +30,4 @@ TEST(SettingValueTest, CutsTrimsSpacesAndConvertsBackslashes) {
 }
 
 }  // namespace
-}  // namespace talvex
+}  // namespace talvex::testing

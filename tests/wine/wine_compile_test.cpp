@@ -17,8 +17,10 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
+
+using posix::WineShortName;
 
 using namespace std::chrono_literals;
 
@@ -271,4 +273,4 @@ TEST_F(WineCompileTest, ComspecNamingNoFileLeavesMakeBat) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -10,7 +10,7 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -108,4 +108,4 @@ TEST_F(WineKeyPromptTest, AKeyTypedWhileTheShellRunsDoesNotEndTheWait) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -13,8 +13,10 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
+
+using posix::WineShortName;
 
 using namespace std::chrono_literals;
 
@@ -184,4 +186,4 @@ TEST(WineLookupTest, TypedNameThatTwoEntriesAnswerToIsRefused) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

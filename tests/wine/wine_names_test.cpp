@@ -11,7 +11,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/unnamable_names.h"
 
-namespace talvex::e2e {
+namespace talvex::testing {
 namespace {
 
 // Wine reads a Unix name as UTF-8 only in a UTF-8 locale.
@@ -102,4 +102,4 @@ TEST(WineNamesTest, DosAttributeTextIsReadAsWineReadsIt) {
 }
 
 }  // namespace
-}  // namespace talvex::e2e
+}  // namespace talvex::testing

@@ -3,8 +3,8 @@
 
 #include "platform/msdos/runtime/long_division.h"
 
-using talvex::msdos_runtime::DivideSigned;
-using talvex::msdos_runtime::DivideUnsigned;
+using talvex::msdos::DivideSigned;
+using talvex::msdos::DivideUnsigned;
 
 extern "C" {
 

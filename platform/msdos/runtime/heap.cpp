@@ -1,6 +1,6 @@
 #include "platform/msdos/runtime/heap.h"
 
-namespace talvex::msdos_runtime {
+namespace talvex::msdos {
 namespace {
 
 std::size_t& SizeAt(std::uintptr_t block) { return *reinterpret_cast<std::size_t*>(block); }
@@ -77,4 +77,4 @@ void Heap::JoinFollowing(std::uintptr_t at, std::uintptr_t end) {
     SizeAt(at) += SizeAt(next);
 }
 
-}  // namespace talvex::msdos_runtime
+}  // namespace talvex::msdos

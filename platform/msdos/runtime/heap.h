@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace talvex::msdos_runtime {
+namespace talvex::msdos {
 
 class Heap {
  public:
@@ -40,4 +40,4 @@ class Heap {
   std::uintptr_t limit_ = 0;
 };
 
-}  // namespace talvex::msdos_runtime
+}  // namespace talvex::msdos

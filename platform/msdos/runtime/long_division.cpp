@@ -1,6 +1,6 @@
 #include "platform/msdos/runtime/long_division.h"
 
-namespace talvex::msdos_runtime {
+namespace talvex::msdos {
 
 Quotient DivideUnsigned(std::uint64_t dividend, std::uint64_t divisor) {
   if (divisor == 0) return {~std::uint64_t{0}, dividend};
@@ -29,4 +29,4 @@ SignedQuotient DivideSigned(std::int64_t dividend, std::int64_t divisor) {
   return {static_cast<std::int64_t>(quotient), static_cast<std::int64_t>(remainder)};
 }
 
-}  // namespace talvex::msdos_runtime
+}  // namespace talvex::msdos

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace talvex::msdos_runtime {
+namespace talvex::msdos {
 
 struct Quotient {
   std::uint64_t quotient;
@@ -23,4 +23,4 @@ struct SignedQuotient {
 // Truncates toward zero; the remainder has the dividend's sign.
 SignedQuotient DivideSigned(std::int64_t dividend, std::int64_t divisor);
 
-}  // namespace talvex::msdos_runtime
+}  // namespace talvex::msdos

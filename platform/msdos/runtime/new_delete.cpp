@@ -5,7 +5,7 @@
 
 #include "platform/msdos/runtime/program_heap.h"
 
-namespace talvex::msdos_runtime {
+namespace talvex::msdos {
 namespace {
 
 Heap heap;
@@ -41,23 +41,23 @@ std::uintptr_t DataSegmentLimit(std::uint32_t paragraphs) {
   return bytes < kHighest ? bytes : kHighest;
 }
 
-}  // namespace talvex::msdos_runtime
+}  // namespace talvex::msdos
 
 namespace std {
 
 new_handler set_new_handler(new_handler handler) noexcept {
-  const new_handler previous = talvex::msdos_runtime::newHandler;
-  talvex::msdos_runtime::newHandler = handler;
+  const new_handler previous = talvex::msdos::newHandler;
+  talvex::msdos::newHandler = handler;
   return previous;
 }
 
-new_handler get_new_handler() noexcept { return talvex::msdos_runtime::newHandler; }
+new_handler get_new_handler() noexcept { return talvex::msdos::newHandler; }
 
 }  // namespace std
 
-using talvex::msdos_runtime::AllocateAlignedBlock;
-using talvex::msdos_runtime::AllocateBlock;
-using talvex::msdos_runtime::ProgramHeap;
+using talvex::msdos::AllocateAlignedBlock;
+using talvex::msdos::AllocateBlock;
+using talvex::msdos::ProgramHeap;
 
 void* operator new(std::size_t size) { return AllocateBlock(size); }
 void* operator new[](std::size_t size) { return AllocateBlock(size); }

@@ -6,7 +6,7 @@
 
 #include "platform/msdos/runtime/heap.h"
 
-namespace talvex::msdos_runtime {
+namespace talvex::msdos {
 
 Heap& ProgramHeap();
 
@@ -14,4 +14,4 @@ Heap& ProgramHeap();
 // block's end, or just below 64 KB, since no offset may pass FFFFh.
 std::uintptr_t DataSegmentLimit(std::uint32_t paragraphs);
 
-}  // namespace talvex::msdos_runtime
+}  // namespace talvex::msdos
