@@ -34,7 +34,7 @@ bool OnlyDosboxDiffers(const Observations& seen) { return seen[kLinux] == seen[k
 
 // TALVEX.EXE holds the values and the make.bat line in one 64 KB data
 // segment. The README gives the longest value alone in a makefile that
-// still gives a compile, in C:\V: 25,227 bytes for `file` and 9,836 for
+// still gives a compile, in C:\V: 25,227 bytes for `file` and 6,559 for
 // `comp` (DOS); 19,675 for `lib` and `inc` and 19,671 for `icon` (Cross-host
 // check). A longer current directory takes three bytes of each limit for
 // each byte, since it stands three times in the line. A case may run out of
@@ -46,7 +46,7 @@ struct ValueLimit {
   std::size_t longest;
 };
 constexpr ValueLimit kValueLimits[] = {{&BuildSettings::sourceFile, 25227},
-                                       {&BuildSettings::compilerDir, 9836},
+                                       {&BuildSettings::compilerDir, 6559},
                                        {&BuildSettings::libDir, 19675},
                                        {&BuildSettings::incDir, 19675},
                                        {&BuildSettings::iconFile, 19671}};
