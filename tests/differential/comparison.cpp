@@ -80,6 +80,19 @@ bool WildcardInDirectory(const Case& generated) {
   return last != std::string::npos && generated.typed.find_first_of("?*") < last;
 }
 
+// The bytes of 7Fh and above that DOSBox takes in a name; it refuses the
+// others as a path not found, where DOS takes every one.
+constexpr std::string_view kDosboxHighBytes = "\xA0\xBD\xE5\xF6\xFF";
+
+// A typed name with a wildcard and a byte of 7Fh or above that DOSBox refuses.
+bool WildcardWithRefusedHighByte(const Case& generated) {
+  const std::string& typed = generated.typed;
+  return typed.find_first_of("?*") != std::string::npos &&
+         std::any_of(typed.begin(), typed.end(), [](char c) {
+           return static_cast<unsigned char>(c) >= 0x7F && kDosboxHighBytes.find(c) == std::string_view::npos;
+         });
+}
+
 const KnownDifference kKnownDifferences[] = {
     // talvex(1), MS-DOS, and README, DOS.
     {"TALVEX.EXE runs out of string space",
@@ -93,6 +106,14 @@ const KnownDifference kKnownDifferences[] = {
     {"DOSBox takes a wildcard in a directory on a FAT image",
      [](const Case& generated, const Observations& seen, const std::string&) {
        return OnlyDosboxDiffers(seen) && HasHiddenOrSystemFiles(generated) && WildcardInDirectory(generated);
+     }},
+    // README, Cross-host check: DOSBox's search refuses the pattern, so the
+    // file that the other hosts find by it, and refuse to open, is not there.
+    {"DOSBox refuses a high byte in a search pattern",
+     [](const Case& generated, const Observations& seen, const std::string&) {
+       return OnlyDosboxDiffers(seen) && WildcardWithRefusedHighByte(generated) &&
+              seen[kLinux].console.ends_with(testing::Report("Bad file name")) &&
+              seen[kDosbox].console.ends_with("\" does not exist");
      }},
 };
 
