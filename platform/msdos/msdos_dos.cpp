@@ -5,7 +5,7 @@
 
 #include "platform/host.h"
 #include "platform/msdos/errors.h"
-#include "platform/msdos/execute_program.h"
+#include "platform/msdos/child_process.h"
 #include "platform/msdos/interrupt_handlers.h"
 #include "platform/msdos/key_wait.h"
 

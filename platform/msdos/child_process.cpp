@@ -1,4 +1,4 @@
-#include "platform/msdos/execute_program.h"
+#include "platform/msdos/child_process.h"
 
 #include <cstring>
 
