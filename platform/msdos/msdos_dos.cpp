@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "platform/msdos/errors.h"
 #include "platform/msdos/child_process.h"
+#include "platform/msdos/errors.h"
 #include "platform/msdos/interrupt_handlers.h"
 #include "platform/msdos/key_wait.h"
 
@@ -181,11 +181,13 @@ DosResult<FoundEntry> MsdosDos::FindNextEntry(FindState& state) {
 
 DosResult<DosHandle> MsdosDos::NativeOpen(std::string_view path, OpenAccess access) {
   // DOS opens a hidden or system file for writing as any other; it is not
-  // TALVEX's to write, as a read-only one is not.
+  // TALVEX's to write, as a read-only one is not. Nor is a file whose
+  // attributes DOS does not give: its answer stands for the open's.
   if (access == OpenAccess::kWriteOnly) {
     Registers attributes = Function(dos_function::kFileAttributes);
-    if (CallWithPath(attributes, path).Ok() &&
-        (attributes.cx & (dos_attribute::kHidden | dos_attribute::kSystem)) != 0)
+    const DosStatus checked = CallWithPath(attributes, path);
+    if (!checked.Ok()) return Failed<DosHandle>(checked);
+    if ((attributes.cx & (dos_attribute::kHidden | dos_attribute::kSystem)) != 0)
       return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   }
   Registers r = Function(dos_function::kOpenFile, access == OpenAccess::kReadOnly ? 0 : 1);

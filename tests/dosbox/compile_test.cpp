@@ -329,6 +329,23 @@ TEST(DosCompileTest, AHiddenOrSystemMakeBatIsRefused) {
   }
 }
 
+// A make.bat whose attributes DOS does not give may be hidden: it is not
+// written either, and DOS's answer is reported as the open's.
+TEST(DosCompileTest, AMakeBatOfUnknownAttributesIsNotWritten) {
+  for (const char* attributes : {"", "+h"}) {
+    SCOPED_TRACE(attributes);
+    DosboxSession session;
+    session.MakeFloppy({{"PROJ.MAK", "file=a.c\r\n", ""}, {"MAKE.BAT", "old\r\n", attributes}}, 2048);
+    DosCase run{"A:\\", " proj.mak", {kRecordingShell}};
+    run.program = kFailingAttributes;
+    const std::size_t index = session.Add(run);
+    session.Run();
+    ExpectRun(session, index, kBanner + Report("File not found"), 255);
+    EXPECT_FALSE(session.Record(index, "TL"));
+    EXPECT_EQ(session.ReadFloppy("MAKE.BAT"), "old\r\n");
+  }
+}
+
 // DOS's current directory is the system's: a compiler that changes it
 // must not make TALVEX delete another directory's make.bat.
 TEST(DosCompileTest, DeletesTheMakeBatItWroteWhenTheCompilerChangesDirectory) {

@@ -22,6 +22,8 @@ inline const char kTalvex[] = "C:\\BIN\\TALVEX.EXE";
 inline const char kRecordingCompiler[] = "C:\\BIN\\RC.COM";
 // A shell that runs DOSBox's own and then stays resident behind TALVEX.
 inline const char kResidentShell[] = "C:\\BIN\\TSR.COM";
+// TALVEX run with INT 21h hooked so that get file attributes fails.
+inline const char kFailingAttributes[] = "C:\\BIN\\HOOK.COM";
 
 // The 16 bytes before a memory block that describe it.
 inline constexpr std::size_t kArenaHeaderSize = 16;

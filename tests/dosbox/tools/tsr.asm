@@ -12,19 +12,13 @@ start:  mov sp, MEMORY - 2
         mov bx, MEMORY / 16
         int 21h
 
-        mov [parameters + 4], ds
-        mov [parameters + 8], ds
-        mov [parameters + 12], ds
         mov dx, shell
-        mov bx, parameters
-        call exec
+        call exec_own_tail
 
         mov ax, 3100h             ; stay resident, exit code 0
         mov dx, MEMORY / 16
         int 21h
 
-%include "exec.inc"
+%include "exec_own_tail.inc"
 
 shell           db "Z:\COMMAND.COM", 0
-; Our own tail at 80h is passed on; the FCBs at 5Ch and 6Ch too.
-parameters      dw 0, 80h, 0, 5Ch, 0, 6Ch, 0
