@@ -10,7 +10,7 @@ namespace talvex::testing {
 namespace {
 
 // What TALVEX.EXE may keep while the shell runs: its PSP, code and the used
-// part of its data segment measured 36,928 bytes; the bound leaves 192
+// part of its data segment measured 36,816 bytes; the bound leaves 304
 // bytes for growth. A change that keeps more must say so here.
 constexpr long kMostKeptBytes = 36 * 1024 + 256;
 
