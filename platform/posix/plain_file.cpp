@@ -13,7 +13,7 @@
 namespace talvex::posix {
 namespace {
 
-bool IsOnlySpelling(const UnixPath& mapped) { return mapped.matches == 1 && !mapped.ambiguous; }
+bool IsOnlySpelling(const UnixPath& mapped) { return mapped.names.size() == 1 && !mapped.ambiguous; }
 
 // A file bind-mounted over the entry is another mount than the directory
 // that holds it; a kernel that cannot say counts as the same mount.
