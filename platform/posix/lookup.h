@@ -43,8 +43,8 @@ struct UnixPath {
   Directory directory;        // the directory that holds the last part
   std::string unixDirectory;  // the same, as a path from the held directory ("..", "/usr/bin")
   bool inHeldDirectory = false;
-  std::string lastPart;     // the last part as the DOS path gives it
-  std::string name;  // the entry's name on disk, when it exists
+  std::string lastPart;  // the last part as the DOS path gives it
+  std::string name;      // the entry's name on disk, when it exists
   // Each entry the last part answers to in any spelling or by short name,
   // one name for each file.
   std::vector<std::string> names;
