@@ -142,20 +142,47 @@ Entries FindEntry(int directory, std::string_view part, bool everyMatch) {
   return ReadDirectoryFor(directory, part, exactExists);
 }
 
+// The parts of a path as DOS and Wine take them, "." and ".." taken out
+// by their place in the name (".." of a link is the directory that holds
+// the link, and none climbs above the root): a relative path is put after
+// the DOS form of the current directory first. Without that form it stays
+// relative, and leading ".." parts stay in it.
+std::vector<std::string_view> DosParts(HeldDirectory& held, std::string_view dosPath, bool& absolute) {
+  const DosResult<std::string>& form = held.DosForm();
+  absolute = !dosPath.empty() && IsSeparator(dosPath.front());
+  std::vector<std::string_view> parts;
+  if (!absolute && form.status.Ok()) {
+    parts = SplitParts(form.value);
+    absolute = true;
+  }
+  for (const std::string_view part : SplitParts(dosPath)) {
+    if (part == ".") continue;
+    if (part != "..") {
+      parts.push_back(part);
+    } else if (!parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (!absolute) {
+      parts.push_back(part);
+    }
+  }
+  return parts;
+}
+
 // Where a path starts: the held directory when it lies within the DOS form
 // of the current directory or one of its ancestors (compared without
-// regard to case), climbed to the ancestor it shares, else the root.
+// regard to case), climbed to the ancestor it shares, else the root; a
+// relative path that has no DOS form to go by starts at the held directory.
 // `first` is the first part to look up by name; the last part always is.
-UnixPath StartOf(HeldDirectory& held, std::string_view dosPath, const std::vector<std::string_view>& parts,
+UnixPath StartOf(HeldDirectory& held, bool absolute, const std::vector<std::string_view>& parts,
                  std::size_t& first) {
   UnixPath start;
   first = 0;
-  if (dosPath.empty() || !IsSeparator(dosPath.front())) {
+  const DosResult<std::string>& form = held.DosForm();
+  if (!absolute || (form.status.Ok() && form.value.empty())) {
     start.directory = Directory(held.Descriptor(), false);
     start.unixDirectory.assign(1, '.');
     return start;
   }
-  const DosResult<std::string>& form = held.DosForm();
   const std::vector<std::string_view> heldParts =
       form.status.Ok() ? SplitParts(form.value) : std::vector<std::string_view>();
   const std::size_t most = std::min(heldParts.size(), parts.empty() ? 0 : parts.size() - 1);
@@ -205,9 +232,10 @@ UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup
   } else if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1])) {
     return Failure(DosStatus::Failure(dos_error::kPathNotFound));  // no network here
   }
-  const std::vector<std::string_view> parts = SplitParts(dosPath);
+  bool absolute;
+  const std::vector<std::string_view> parts = DosParts(held, dosPath, absolute);
   std::size_t first;
-  UnixPath result = StartOf(held, dosPath, parts, first);
+  UnixPath result = StartOf(held, absolute, parts, first);
   if (!result.status.Ok()) return result;
   bool inHeld = result.directory.Descriptor() == held.Descriptor();
   const auto entryOf = [&](std::string_view part, bool everyMatch) {
@@ -218,7 +246,6 @@ UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup
     return found;
   };
   for (std::size_t i = first; i + 1 < parts.size(); ++i) {
-    if (parts[i] == ".") continue;
     const Entries entry = entryOf(parts[i], lookup == Lookup::kEveryMatch);
     if (!entry.status.Ok()) return Failure(entry.status);
     if (entry.name.empty()) return Failure(DosStatus::Failure(dos_error::kPathNotFound));
