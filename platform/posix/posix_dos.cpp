@@ -27,29 +27,16 @@ extern char** environ;
 namespace talvex::posix {
 namespace {
 
-// Opens the makefile, through a link if it is one, without waiting on a
-// FIFO or a device. A device, FIFO or socket put in its place after the
-// search is not found, as the search would not have found it.
+// Opens the makefile, through a link if it is one. A device, FIFO or
+// socket put in its place after the search is not found, as the search
+// would not have found it, and is not opened.
 DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
-  const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
-                        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENXIO) return Failed<DosHandle>(DosStatus::Failure(dos_error::kFileNotFound));
-    return Failed<DosHandle>(DosStatusFromErrno(errno));
-  }
   struct stat status;
-  DosStatus refused;
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))
-    refused = DosStatus::Failure(dos_error::kAccessDenied);
-  else if (!S_ISREG(status.st_mode))
-    refused = DosStatus::Failure(dos_error::kFileNotFound);
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    refused = DosStatusFromErrno(errno);
-  if (!refused.Ok()) {
-    ::close(fd);
-    return Failed<DosHandle>(refused);
-  }
-  return {DosStatus::Success(), fd};
+  if (fstatat(mapped.directory.Descriptor(), mapped.name.c_str(), &status, 0) != 0)
+    return Failed<DosHandle>(DosStatusFromErrno(errno));
+  if (S_ISDIR(status.st_mode)) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  if (!S_ISREG(status.st_mode)) return Failed<DosHandle>(DosStatus::Failure(dos_error::kFileNotFound));
+  return OpenSeenFile(mapped.directory.Descriptor(), mapped.name, O_RDONLY, status);
 }
 
 // What DOS opens: the path mapped with every match, refused when a part
