@@ -75,15 +75,22 @@ DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
   return opened;
 }
 
-void WrittenFile::Record(const UnixPath& mapped, int fd) {
+WrittenFile::~WrittenFile() {
+  if (kept_ >= 0) ::close(kept_);
+}
+
+DosStatus WrittenFile::Record(const UnixPath& mapped, int fd) {
+  if (kept_ >= 0) ::close(kept_);
+  kept_ = -1;
+  name_.clear();
   struct stat status;
-  if (!mapped.inHeldDirectory || fstat(fd, &status) != 0) {
-    name_.clear();
-    return;
-  }
+  if (!mapped.inHeldDirectory || fstat(fd, &status) != 0) return DosStatus::Success();
+  kept_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (kept_ < 0) return DosStatusFromErrno(errno);
   name_ = mapped.name;
   device_ = status.st_dev;
   inode_ = status.st_ino;
+  return DosStatus::Success();
 }
 
 bool WrittenFile::IsNamedBy(const UnixPath& mapped) const {

@@ -41,8 +41,15 @@ DosResult<int> OpenPlainFile(const UnixPath& mapped, int access);
 // found and deleted only while its entry is still that file.
 class WrittenFile {
  public:
-  // Records the file open on fd as the entry the path names.
-  void Record(const UnixPath& mapped, int fd);
+  WrittenFile() = default;
+  ~WrittenFile();
+  WrittenFile(const WrittenFile&) = delete;
+  WrittenFile& operator=(const WrittenFile&) = delete;
+
+  // Records the file open on fd as the entry the path names, and keeps it
+  // open: a file deleted and another made in its place may otherwise get
+  // its inode number. Fails only when no descriptor is left for that.
+  DosStatus Record(const UnixPath& mapped, int fd);
   // Whether the path names the recorded entry.
   bool IsNamedBy(const UnixPath& mapped) const;
   // The recorded entry's status, or error 2 once it is another file.
@@ -51,6 +58,7 @@ class WrittenFile {
 
  private:
   std::string name_;  // empty until a file is written
+  int kept_ = -1;     // the file written, held so that its inode number stays its own
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };

@@ -110,9 +110,7 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
-  if (opened.status.Ok()) written_.Record(mapped, opened.value);
-  return opened;
+  return Recorded(mapped, OpenPlainFile(mapped, O_WRONLY));
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
@@ -125,8 +123,7 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
       ::close(opened.value);
       return Failed<DosHandle>(status);
     }
-    if (opened.status.Ok()) written_.Record(mapped, opened.value);
-    return opened;
+    return Recorded(mapped, opened);
   }
   if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
   if (mapped.ambiguous) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
@@ -137,8 +134,16 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno, HostOperation::kCreate));
-  written_.Record(mapped, fd);
-  return {DosStatus::Success(), fd};
+  return Recorded(mapped, {DosStatus::Success(), fd});
+}
+
+DosResult<DosHandle> PosixDos::Recorded(const UnixPath& mapped, DosResult<DosHandle> opened) {
+  if (!opened.status.Ok()) return opened;
+  if (const DosStatus recorded = written_.Record(mapped, opened.value); !recorded.Ok()) {
+    ::close(opened.value);
+    return Failed<DosHandle>(recorded);
+  }
+  return opened;
 }
 
 DosResult<std::size_t> PosixDos::Read(DosHandle handle, char* buffer, std::size_t size) {

@@ -151,6 +151,9 @@ TEST_F(CompileTest, TheMakeBatDeletedIsTheOneWrittenWhateverTheShellRenames) {
       {"replace", kBanner + Report("File not found"), 255, "p/x/make.bat", "victim\r\n", nullptr},
       {"link-parent", kBanner, 0, "elsewhere/x/make.bat", "victim\r\n", "p.old/x/make.bat"},
       {"twin", kBanner, 0, "p/x/MAKE.BAT", "twin\r\n", "p/x/make.bat"},
+      // Another's make.bat, made where TALVEX's was deleted (and given its
+      // inode number, were that free).
+      {"recreate", kBanner + Report("File not found"), 255, "p/x/make.bat", "victim\r\n", nullptr},
   };
   for (const auto& [action, output, exitStatus, other, otherBytes, written] : cases) {
     for (const char* name : {"p", "p.old", "elsewhere"}) fs::remove_all(dir / name);
