@@ -134,7 +134,17 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno, HostOperation::kCreate));
-  return Recorded(mapped, {DosStatus::Success(), fd});
+  if (const DosStatus recorded = written_.Record(mapped, fd); !recorded.Ok()) {
+    // The file just made is taken back while it is open, so it is that file.
+    struct stat made, named;
+    if (fstat(fd, &made) == 0 &&
+        fstatat(mapped.directory.Descriptor(), mapped.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        made.st_dev == named.st_dev && made.st_ino == named.st_ino)
+      unlinkat(mapped.directory.Descriptor(), mapped.name.c_str(), 0);
+    ::close(fd);
+    return Failed<DosHandle>(recorded);
+  }
+  return {DosStatus::Success(), fd};
 }
 
 DosResult<DosHandle> PosixDos::Recorded(const UnixPath& mapped, DosResult<DosHandle> opened) {
