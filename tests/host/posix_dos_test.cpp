@@ -259,5 +259,22 @@ TEST_F(PosixDosTest, NoFreeDescriptorIsTooManyOpenFiles) {
   EXPECT_EQ(foundByWildcard.status.error, dos_error::kTooManyOpenFiles);
 }
 
+// make.bat written is held open until the end; with no descriptor left for
+// that, the one just made is taken back, not left behind empty.
+TEST_F(PosixDosTest, MakeBatThatCannotBeHeldIsNotLeftBehind) {
+  FindState state;
+  dos_.FindFirst(DosPath("NONE"), 0, state);  // the directory's DOS form taken
+  rlimit saved;
+  getrlimit(RLIMIT_NOFILE, &saved);
+  const int lowestFree = dup(0);
+  close(lowestFree);
+  const rlimit one{static_cast<rlim_t>(lowestFree + 1), saved.rlim_max};
+  setrlimit(RLIMIT_NOFILE, &one);
+  const DosResult<DosHandle> created = dos_.Create(DosPath("MAKE.BAT"));
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(created.status.error, dos_error::kTooManyOpenFiles);
+  EXPECT_FALSE(fs::exists(root_ / "make.bat"));
+}
+
 }  // namespace
 }  // namespace talvex::testing
