@@ -15,7 +15,7 @@ namespace talvex::posix {
 
 constexpr int kRootDrive = 'Z' - 'A';
 
-// How much a lookup of a path's last part finds out.
+// How much a lookup finds out about the parts of a path.
 enum class Lookup {
   kSearch,     // the entry each directory part names, and every entry the last part answers to
   kEveryMatch  // every entry that answers to each part, for what DOS opens, writes or deletes
