@@ -262,8 +262,9 @@ TEST_F(PosixDosTest, NoFreeDescriptorIsTooManyOpenFiles) {
 // make.bat written is held open until the end; with no descriptor left for
 // that, the one just made is taken back, not left behind empty.
 TEST_F(PosixDosTest, MakeBatThatCannotBeHeldIsNotLeftBehind) {
-  FindState state;
-  dos_.FindFirst(DosPath("NONE"), 0, state);  // the directory's DOS form taken
+  Touch("a.mak");
+  // The directory's DOS form taken, and the sanitizers' first look, which needs a descriptor.
+  dos_.Close(dos_.Open(DosPath("A.MAK"), OpenAccess::kReadOnly).value);
   rlimit saved;
   getrlimit(RLIMIT_NOFILE, &saved);
   const int lowestFree = dup(0);
