@@ -55,14 +55,14 @@ bool IsDotPart(std::string_view part) { return part == "." || part == ".."; }
 // What a part names in a directory.
 struct Entries {
   DosStatus status;
-  std::string name;       // the entry spelled exactly as the part, else the first in byte order
-  std::size_t count = 0;  // how many answer to it
-  bool exact = false;     // one is spelled exactly as the part
+  std::string name;                // the entry spelled exactly as the part, else the first in byte order
+  std::vector<std::string> names;  // each that answers to it (every match asked for)
+  bool exact = false;              // one is spelled exactly as the part
 };
 
 // Each spelling of the part in turn, in byte order: a letter upper case
 // before lower case, the first letter counting most.
-Entries TrySpellings(int directory, std::string_view part, Lookup lookup) {
+Entries TrySpellings(int directory, std::string_view part, bool everyMatch) {
   std::vector<std::size_t> letters;
   for (std::size_t i = 0; i < part.size(); ++i)
     if (IsAsciiLetter(part[i])) letters.push_back(i);
@@ -86,9 +86,9 @@ Entries TrySpellings(int directory, std::string_view part, Lookup lookup) {
     const std::pair<dev_t, ino_t> identity{status.st_dev, status.st_ino};
     if (std::find(seen.begin(), seen.end(), identity) == seen.end()) {
       seen.push_back(identity);
-      ++found.count;
+      found.names.push_back(spelling);
     }
-    if (lookup == Lookup::kEntry) break;
+    if (!everyMatch) break;
   }
   return found;
 }
@@ -106,7 +106,7 @@ Entries ReadDirectoryFor(int directory, std::string_view part, bool exactExists)
     const int error = errno;
     if (listing >= 0) ::close(listing);
     if (error == EACCES && exactExists)
-      found = {{}, std::string(part), 1, true};
+      found = {{}, std::string(part), {std::string(part)}, true};
     else if (error != ENOENT && error != ENOTDIR)
       found.status = DosStatusFromErrno(error);
     return found;
@@ -114,7 +114,7 @@ Entries ReadDirectoryFor(int directory, std::string_view part, bool exactExists)
   while (const dirent* entry = readdir(stream)) {
     const std::string_view name = entry->d_name;
     if (IsDotPart(name) || !NamesEntry(part, name)) continue;
-    ++found.count;
+    found.names.emplace_back(name);
     found.exact = found.exact || name == part;
     if (name == part || (found.name != part && (found.name.empty() || name < found.name))) found.name = name;
   }
@@ -127,35 +127,62 @@ Entries ReadDirectoryFor(int directory, std::string_view part, bool exactExists)
 // of those whose name, or Wine short name, equals it without regard to
 // case, so that every operation takes the same one. A part spelled exactly
 // needs no directory read unless every match is asked for.
-Entries FindEntry(int directory, std::string_view part, Lookup lookup) {
+Entries FindEntry(int directory, std::string_view part, bool everyMatch) {
   if (part.ends_with('.')) part.remove_suffix(1);  // "PROJ." is PROJ
   if (part.find('\0') != std::string_view::npos) return {};
   const std::string exactName(part);
   struct stat status;
   const bool exactExists = fstatat(directory, exactName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exactExists && lookup == Lookup::kEntry) return {{}, exactName, 1, true};
+  if (exactExists && !everyMatch) return {{}, exactName, {exactName}, true};
   const auto letters = static_cast<std::size_t>(std::count_if(part.begin(), part.end(), IsAsciiLetter));
   if (part.find('~') == std::string_view::npos && letters <= kMaxTriedLetters &&
       fstatat(directory, "", &status, AT_EMPTY_PATH) == 0 &&
       status.st_size > (kDirectoryBytesPerTry << letters))
-    return TrySpellings(directory, part, lookup);
+    return TrySpellings(directory, part, everyMatch);
   return ReadDirectoryFor(directory, part, exactExists);
+}
+
+// The parts of a path as DOS and Wine take them, "." and ".." taken out
+// by their place in the name (".." of a link is the directory that holds
+// the link, and none climbs above the root): a relative path is put after
+// the DOS form of the current directory first. Without that form it stays
+// relative, and leading ".." parts stay in it.
+std::vector<std::string_view> DosParts(HeldDirectory& held, std::string_view dosPath, bool& absolute) {
+  const DosResult<std::string>& form = held.DosForm();
+  absolute = !dosPath.empty() && IsSeparator(dosPath.front());
+  std::vector<std::string_view> parts;
+  if (!absolute && form.status.Ok()) {
+    parts = SplitParts(form.value);
+    absolute = true;
+  }
+  for (const std::string_view part : SplitParts(dosPath)) {
+    if (part == ".") continue;
+    if (part != "..") {
+      parts.push_back(part);
+    } else if (!parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (!absolute) {
+      parts.push_back(part);
+    }
+  }
+  return parts;
 }
 
 // Where a path starts: the held directory when it lies within the DOS form
 // of the current directory or one of its ancestors (compared without
-// regard to case), climbed to the ancestor it shares, else the root.
+// regard to case), climbed to the ancestor it shares, else the root; a
+// relative path that has no DOS form to go by starts at the held directory.
 // `first` is the first part to look up by name; the last part always is.
-UnixPath StartOf(HeldDirectory& held, std::string_view dosPath, const std::vector<std::string_view>& parts,
+UnixPath StartOf(HeldDirectory& held, bool absolute, const std::vector<std::string_view>& parts,
                  std::size_t& first) {
   UnixPath start;
   first = 0;
-  if (dosPath.empty() || !IsSeparator(dosPath.front())) {
+  const DosResult<std::string>& form = held.DosForm();
+  if (!absolute || (form.status.Ok() && form.value.empty())) {
     start.directory = Directory(held.Descriptor(), false);
     start.unixDirectory.assign(1, '.');
     return start;
   }
-  const DosResult<std::string>& form = held.DosForm();
   const std::vector<std::string_view> heldParts =
       form.status.Ok() ? SplitParts(form.value) : std::vector<std::string_view>();
   const std::size_t most = std::min(heldParts.size(), parts.empty() ? 0 : parts.size() - 1);
@@ -205,21 +232,21 @@ UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup
   } else if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1])) {
     return Failure(DosStatus::Failure(dos_error::kPathNotFound));  // no network here
   }
-  const std::vector<std::string_view> parts = SplitParts(dosPath);
+  bool absolute;
+  const std::vector<std::string_view> parts = DosParts(held, dosPath, absolute);
   std::size_t first;
-  UnixPath result = StartOf(held, dosPath, parts, first);
+  UnixPath result = StartOf(held, absolute, parts, first);
   if (!result.status.Ok()) return result;
   bool inHeld = result.directory.Descriptor() == held.Descriptor();
-  const auto entryOf = [&](std::string_view part, Lookup partLookup) {
-    if (IsDotPart(part)) return Entries{{}, std::string(part), 1, true};
-    Entries found = FindEntry(result.directory.Descriptor(), part, partLookup);
+  const auto entryOf = [&](std::string_view part, bool everyMatch) {
+    if (IsDotPart(part)) return Entries{{}, std::string(part), {std::string(part)}, true};
+    Entries found = FindEntry(result.directory.Descriptor(), part, everyMatch);
     // A typed part has lost its case: no spelling of it counts as exact.
-    if (found.count > 1 && !(found.exact && KeepsCase(part))) result.ambiguous = true;
+    if (found.names.size() > 1 && !(found.exact && KeepsCase(part))) result.ambiguous = true;
     return found;
   };
   for (std::size_t i = first; i + 1 < parts.size(); ++i) {
-    if (parts[i] == ".") continue;
-    const Entries entry = entryOf(parts[i], lookup);
+    const Entries entry = entryOf(parts[i], lookup == Lookup::kEveryMatch);
     if (!entry.status.Ok()) return Failure(entry.status);
     if (entry.name.empty()) return Failure(DosStatus::Failure(dos_error::kPathNotFound));
     const int next =
@@ -236,14 +263,14 @@ UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup
   result.inHeldDirectory = inHeld;
   if (parts.size() <= first) return result;
   result.lastPart = parts.back();
-  const Entries entry = entryOf(result.lastPart, lookup);
+  Entries entry = entryOf(result.lastPart, true);
   if (!entry.status.Ok()) {
     result.status = entry.status;
   } else if (entry.name.empty()) {
     result.status = DosStatus::Failure(dos_error::kFileNotFound);
   } else {
     result.name = entry.name;
-    result.matches = entry.count;
+    result.names = std::move(entry.names);
   }
   return result;
 }

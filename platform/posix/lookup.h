@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/posix/held_directory.h"
@@ -14,10 +15,10 @@ namespace talvex::posix {
 
 constexpr int kRootDrive = 'Z' - 'A';
 
-// How much a lookup of a path's last part finds out.
+// How much a lookup finds out about the parts of a path.
 enum class Lookup {
-  kEntry,      // the entry it names, as a search needs
-  kEveryMatch  // also every entry that answers to each part, for what DOS opens, writes or deletes
+  kSearch,     // the entry each directory part names, and every entry the last part answers to
+  kEveryMatch  // every entry that answers to each part, for what DOS opens, writes or deletes
 };
 
 // An open directory: the held one, borrowed, or one opened for a path.
@@ -42,17 +43,19 @@ struct UnixPath {
   Directory directory;        // the directory that holds the last part
   std::string unixDirectory;  // the same, as a path from the held directory ("..", "/usr/bin")
   bool inHeldDirectory = false;
-  std::string lastPart;     // the last part as the DOS path gives it
-  std::string name;         // the entry's name on disk, when it exists
-  std::size_t matches = 0;  // entries the last part answers to in any spelling (every match asked for)
+  std::string lastPart;  // the last part as the DOS path gives it
+  std::string name;      // the entry's name on disk, when it exists
+  // Each entry the last part answers to in any spelling or by short name,
+  // one name for each file.
+  std::vector<std::string> names;
   // A part that two entries answer to, of which none is spelled exactly
-  // where the spelling counts (every match asked for).
+  // where the spelling counts.
   bool ambiguous = false;
 
   // The entry's Unix path from the held directory, for running it.
   std::string Path() const;
 };
 
-UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup = Lookup::kEntry);
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup = Lookup::kSearch);
 
 }  // namespace talvex::posix

@@ -13,7 +13,7 @@
 namespace talvex::posix {
 namespace {
 
-bool IsOnlySpelling(const UnixPath& mapped) { return mapped.matches == 1 && !mapped.ambiguous; }
+bool IsOnlySpelling(const UnixPath& mapped) { return mapped.names.size() == 1 && !mapped.ambiguous; }
 
 // A file bind-mounted over the entry is another mount than the directory
 // that holds it; a kernel that cannot say counts as the same mount.
@@ -41,35 +41,56 @@ bool MayChange(const UnixPath& mapped, const struct stat& status) {
   return IsPlainFile(status) && IsOnlySpelling(mapped) && (status.st_mode & S_IWUSR) != 0;
 }
 
-DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
-  if (!IsOnlySpelling(mapped)) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
-  const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
-                        access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, const struct stat& seen) {
+  const int fd = openat(directory, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     // A link, or a socket, of the name.
     if (errno == ELOOP || errno == ENXIO) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
     return Failed<int>(DosStatusFromErrno(errno));
   }
-  // What was opened is checked, not what the name showed before.
-  struct stat status;
-  const bool refused =
-      fstat(fd, &status) != 0 || !(access == O_RDONLY ? IsPlainFile(status) : MayWrite(mapped, fd, status));
-  if (refused || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
   return {DosStatus::Success(), fd};
 }
 
-void WrittenFile::Record(const UnixPath& mapped, int fd) {
+DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
+  if (!IsOnlySpelling(mapped)) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
+  const int directory = mapped.directory.Descriptor();
   struct stat status;
-  if (!mapped.inHeldDirectory || fstat(fd, &status) != 0) {
-    name_.clear();
-    return;
+  if (fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return Failed<int>(DosStatusFromErrno(errno));
+  if (!IsPlainFile(status)) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
+  const DosResult<int> opened = OpenSeenFile(directory, mapped.name, access | O_NOFOLLOW, status);
+  if (!opened.status.Ok()) return opened;
+  // What was opened is checked, not what the name showed before.
+  if (fstat(opened.value, &status) != 0 ||
+      !(access == O_RDONLY ? IsPlainFile(status) : MayWrite(mapped, opened.value, status))) {
+    ::close(opened.value);
+    return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
+  return opened;
+}
+
+WrittenFile::~WrittenFile() {
+  if (kept_ >= 0) ::close(kept_);
+}
+
+DosStatus WrittenFile::Record(const UnixPath& mapped, int fd) {
+  if (kept_ >= 0) ::close(kept_);
+  kept_ = -1;
+  name_.clear();
+  struct stat status;
+  if (!mapped.inHeldDirectory || fstat(fd, &status) != 0) return DosStatus::Success();
+  kept_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (kept_ < 0) return DosStatusFromErrno(errno);
   name_ = mapped.name;
   device_ = status.st_dev;
   inode_ = status.st_ino;
+  return DosStatus::Success();
 }
 
 bool WrittenFile::IsNamedBy(const UnixPath& mapped) const {

@@ -22,6 +22,14 @@ bool IsPlainFile(const struct stat& status);
 // its owner.
 bool MayChange(const UnixPath& mapped, const struct stat& status);
 
+// Opens the regular file seen under the name (by fstatat, into `seen`),
+// and only that file, without waiting on it or taking a terminal as the
+// controlling one: what is there is looked at before it is opened, as
+// opening a FIFO or a device acts on it (a reader waiting at the FIFO goes
+// on, the device's driver runs). Access denied (5) when another file, a
+// link or a socket stands there by then.
+DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, const struct stat& seen);
+
 // Opens the entry of a path mapped with every match, O_RDONLY or O_WRONLY,
 // without following a link, waiting on a FIFO or a device, or taking a
 // terminal as the controlling one; access denied (5) when it is no plain
@@ -33,8 +41,15 @@ DosResult<int> OpenPlainFile(const UnixPath& mapped, int access);
 // found and deleted only while its entry is still that file.
 class WrittenFile {
  public:
-  // Records the file open on fd as the entry the path names.
-  void Record(const UnixPath& mapped, int fd);
+  WrittenFile() = default;
+  ~WrittenFile();
+  WrittenFile(const WrittenFile&) = delete;
+  WrittenFile& operator=(const WrittenFile&) = delete;
+
+  // Records the file open on fd as the entry the path names, and keeps it
+  // open: a file deleted and another made in its place may otherwise get
+  // its inode number. Fails only when no descriptor is left for that.
+  DosStatus Record(const UnixPath& mapped, int fd);
   // Whether the path names the recorded entry.
   bool IsNamedBy(const UnixPath& mapped) const;
   // The recorded entry's status, or error 2 once it is another file.
@@ -43,6 +58,7 @@ class WrittenFile {
 
  private:
   std::string name_;  // empty until a file is written
+  int kept_ = -1;     // the file written, held so that its inode number stays its own
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };

@@ -27,29 +27,16 @@ extern char** environ;
 namespace talvex::posix {
 namespace {
 
-// Opens the makefile, through a link if it is one, without waiting on a
-// FIFO or a device. A device, FIFO or socket put in its place after the
-// search is not found, as the search would not have found it.
+// Opens the makefile, through a link if it is one. A device, FIFO or
+// socket put in its place after the search is not found, as the search
+// would not have found it, and is not opened.
 DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
-  const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
-                        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENXIO) return Failed<DosHandle>(DosStatus::Failure(dos_error::kFileNotFound));
-    return Failed<DosHandle>(DosStatusFromErrno(errno));
-  }
   struct stat status;
-  DosStatus refused;
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))
-    refused = DosStatus::Failure(dos_error::kAccessDenied);
-  else if (!S_ISREG(status.st_mode))
-    refused = DosStatus::Failure(dos_error::kFileNotFound);
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    refused = DosStatusFromErrno(errno);
-  if (!refused.Ok()) {
-    ::close(fd);
-    return Failed<DosHandle>(refused);
-  }
-  return {DosStatus::Success(), fd};
+  if (fstatat(mapped.directory.Descriptor(), mapped.name.c_str(), &status, 0) != 0)
+    return Failed<DosHandle>(DosStatusFromErrno(errno));
+  if (S_ISDIR(status.st_mode)) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  if (!S_ISREG(status.st_mode)) return Failed<DosHandle>(DosStatus::Failure(dos_error::kFileNotFound));
+  return OpenSeenFile(mapped.directory.Descriptor(), mapped.name, O_RDONLY, status);
 }
 
 // What DOS opens: the path mapped with every match, refused when a part
@@ -123,9 +110,7 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
-  if (opened.status.Ok()) written_.Record(mapped, opened.value);
-  return opened;
+  return Recorded(mapped, OpenPlainFile(mapped, O_WRONLY));
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
@@ -138,8 +123,7 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
       ::close(opened.value);
       return Failed<DosHandle>(status);
     }
-    if (opened.status.Ok()) written_.Record(mapped, opened.value);
-    return opened;
+    return Recorded(mapped, opened);
   }
   if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
   if (mapped.ambiguous) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
@@ -150,8 +134,26 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno, HostOperation::kCreate));
-  written_.Record(mapped, fd);
+  if (const DosStatus recorded = written_.Record(mapped, fd); !recorded.Ok()) {
+    // The file just made is taken back while it is open, so it is that file.
+    struct stat made, named;
+    if (fstat(fd, &made) == 0 &&
+        fstatat(mapped.directory.Descriptor(), mapped.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        made.st_dev == named.st_dev && made.st_ino == named.st_ino)
+      unlinkat(mapped.directory.Descriptor(), mapped.name.c_str(), 0);
+    ::close(fd);
+    return Failed<DosHandle>(recorded);
+  }
   return {DosStatus::Success(), fd};
+}
+
+DosResult<DosHandle> PosixDos::Recorded(const UnixPath& mapped, DosResult<DosHandle> opened) {
+  if (!opened.status.Ok()) return opened;
+  if (const DosStatus recorded = written_.Record(mapped, opened.value); !recorded.Ok()) {
+    ::close(opened.value);
+    return Failed<DosHandle>(recorded);
+  }
+  return opened;
 }
 
 DosResult<std::size_t> PosixDos::Read(DosHandle handle, char* buffer, std::size_t size) {

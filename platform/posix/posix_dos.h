@@ -38,6 +38,9 @@ class PosixDos : public ListingDos {
   void EndProcess(int exitStatus) override;
 
  private:
+  // An open make.bat, recorded as the file written; closed when it cannot be.
+  DosResult<DosHandle> Recorded(const UnixPath& mapped, DosResult<DosHandle> opened);
+
   // Joined when asked for: the constructor allocates nothing.
   int argc_;
   char** argv_;

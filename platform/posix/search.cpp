@@ -69,8 +69,9 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
   };
   if (mapped.lastPart.find_first_of("*?") == std::string::npos) {
     // Without wildcards the search is the lookup of one name, which may
-    // be the short name of a long one.
-    if (!mapped.name.empty()) consider(mapped.name, SearchNameOf(mapped.name));
+    // be the short name of a long one; each entry it answers to is listed,
+    // as a wildcard lists them, so a hidden twin hides no other.
+    for (const std::string& name : mapped.names) consider(name, SearchNameOf(name));
     return result;
   }
   const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

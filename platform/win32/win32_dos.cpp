@@ -114,14 +114,10 @@ DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view patter
     // Under Wine a Unix device or FIFO is listed as a file; DOS lists none.
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsDiskFileAt(directory + entry.cFileName))
       continue;
-    // Names that differ only in case (Wine shows a Unix directory) are
-    // one DOS name, which opens and deletes the same one file.
-    const std::string upper = Upper(name);
-    if (std::any_of(matches.begin(), matches.end(),
-                    [&](const FoundEntry& found) { return found.name == upper; }))
-      continue;
-    // The low attribute bits are DOS's own.
-    matches.push_back({upper, static_cast<std::uint8_t>(entry.dwFileAttributes & 0xFF)});
+    // Each of the names that differ only in case (Wine shows a Unix
+    // directory) is listed: a hidden one hides no other, and the open
+    // refuses a name that two answer to. The low attribute bits are DOS's own.
+    matches.push_back({Upper(name), static_cast<std::uint8_t>(entry.dwFileAttributes & 0xFF)});
   } while (FindNextFileA(search, &entry));
   FindClose(search);
   return {DosStatus::Success(), std::move(matches)};

@@ -157,6 +157,33 @@ TEST_F(CompileTest, CompilerDirectorySpelledExactlyIsTheOneRun) {
   EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n");
 }
 
+// ".." leaves a part by its place in the name, as DOS and Wine take it:
+// LINK\.. is the directory that holds the link, not the parent of where the
+// link points, whether the compiler's directory, the shell or a path from
+// the root says so.
+TEST_F(CompileTest, DotDotAfterALinkIsTheDirectoryThatHoldsIt) {
+  InstallFixture("record-rc", dir / "RC");
+  TempDir elsewhere;
+  elsewhere.Write("RC", "#!/bin/sh\necho decoy ran\n", fs::perms::owner_all);
+  fs::create_directory(elsewhere / "sub");
+  fs::create_directory_symlink(elsewhere / "sub", dir / "link");
+  const struct {
+    std::string makefile;
+    std::vector<std::string> environment;
+  } cases[] = {
+      {"comp=link\\..\r\nfile=a.c\r\n", {}},
+      {"comp=" + dir.DosPath() + "\\link\\..\r\nfile=a.c\r\n", {}},
+      {"file=a.c\r\n", {"COMSPEC=link\\..\\RC"}},
+      {"file=a.c\r\n", {"COMSPEC=/../.." + dir.path().string() + "/link/../RC"}},
+  };
+  for (const auto& [makefile, environment] : cases) {
+    const RunResult result = Run(makefile, environment, Shell::kBuiltIn);
+    EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n")
+        << makefile << ::testing::PrintToString(environment);
+    EXPECT_EQ(result.exitStatus, 0);
+  }
+}
+
 // Shown as Wine lists it, so make.bat is one line that means the same to
 // Wine's cmd; the bytes no DOS name holds become "_" in the short name.
 TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {

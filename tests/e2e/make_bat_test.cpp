@@ -1,7 +1,11 @@
 // Which make.bat TALVEX writes, runs and deletes: only a plain file of its
 // own, and only the one it wrote, whatever the shell does around it.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -82,6 +86,24 @@ TEST_F(CompileTest, MakeBatThatIsNoPlainFileIsRefusedAndNothingIsWrittenThroughI
   EXPECT_EQ(outside.Read("victim.txt"), "victim");
 }
 
+// What stands at make.bat is looked at before anything opens it: opening a
+// FIFO or a device acts on it, so a reader waiting at a FIFO never sees a
+// writer come and go (Linux shows one that did as a hang-up).
+TEST_F(CompileTest, MakeBatThatIsAFifoIsNeverOpened) {
+  ASSERT_EQ(mkfifo((dir / "make.bat").c_str(), 0666), 0);
+  for (const Shell shell : {Shell::kStandIn, Shell::kBuiltIn}) {
+    const int reader = open((dir / "make.bat").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const RunResult result = Run("file=a.c\r\n", {}, shell);
+    pollfd waiting{reader, POLLIN, 0};
+    EXPECT_EQ(poll(&waiting, 1, 0), 0);
+    close(reader);
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error"));
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_FALSE(Recorded("shell"));
+  }
+}
+
 // No DOS holds two files of one name, and no shell can be trusted to run
 // the one just written: nothing is written, run or deleted.
 TEST_F(CompileTest, MakeBatInMoreThanOneSpellingIsRefused) {
@@ -129,6 +151,9 @@ TEST_F(CompileTest, TheMakeBatDeletedIsTheOneWrittenWhateverTheShellRenames) {
       {"replace", kBanner + Report("File not found"), 255, "p/x/make.bat", "victim\r\n", nullptr},
       {"link-parent", kBanner, 0, "elsewhere/x/make.bat", "victim\r\n", "p.old/x/make.bat"},
       {"twin", kBanner, 0, "p/x/MAKE.BAT", "twin\r\n", "p/x/make.bat"},
+      // Another's make.bat, made where TALVEX's was deleted (and given its
+      // inode number, were that free).
+      {"recreate", kBanner + Report("File not found"), 255, "p/x/make.bat", "victim\r\n", nullptr},
   };
   for (const auto& [action, output, exitStatus, other, otherBytes, written] : cases) {
     for (const char* name : {"p", "p.old", "elsewhere"}) fs::remove_all(dir / name);

@@ -94,6 +94,25 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
                                       "readonly.mak", "sub", "sub2", "system.mak"}));
 }
 
+// A hidden case twin hides neither from the existence check, whichever the
+// lookup takes, with a wildcard or without: the name is there, and two
+// entries answer to it, so the open refuses it.
+TEST_F(StartUpTest, AHiddenTwinLeavesTheNameThere) {
+  for (const char* hidden : {"Proj.Mak", "proj.mak"}) {
+    for (const std::string typed : {"proj.mak", "proj.ma?"}) {
+      TempDir twins;
+      twins.Write("Proj.Mak", kProbeMakefile);
+      twins.Write("proj.mak", kProbeMakefile);
+      ASSERT_EQ(setxattr((twins / hidden).c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);
+      const RunResult result = Run({typed}, twins.path());
+      EXPECT_EQ(WithoutErrorLocation(result.output),
+                Report(typed.ends_with('?') ? "Bad file name" : "Path/File access error"))
+          << hidden << " hidden, " << typed;
+      EXPECT_EQ(result.exitStatus, 255) << hidden << " hidden, " << typed;
+    }
+  }
+}
+
 // Only an ordinary file is a makefile: a device, FIFO or socket does not
 // exist, whatever it is named by, and nothing waits on it.
 TEST_F(StartUpTest, DevicesFifosAndSocketsAreNoMakefiles) {

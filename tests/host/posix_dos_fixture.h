@@ -29,7 +29,7 @@ class PosixDosTest : public testing::FreshDirectoryTest {
     held_.emplace().DosForm();  // taken at the first name resolved, as the driver's start does
     return started_.emplace(1, argv_);
   }
-  UnixPath Map(const std::string& dosPath, Lookup lookup = Lookup::kEntry) {
+  UnixPath Map(const std::string& dosPath, Lookup lookup = Lookup::kSearch) {
     return MapDosPath(held_ ? *held_ : heldAtStart_, dosPath, lookup);
   }
 

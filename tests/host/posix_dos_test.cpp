@@ -88,11 +88,52 @@ TEST_F(PosixDosTest, ExactSpellingWinsElseTheFirstInByteOrder) {
     EXPECT_EQ(Map(DosPath(dosName)).Path(), Here(hostName)) << dosName;
     const UnixPath everyMatch = Map(DosPath(dosName), Lookup::kEveryMatch);
     EXPECT_EQ(everyMatch.Path(), Here(hostName)) << dosName;
-    EXPECT_EQ(everyMatch.matches, matches) << dosName;
+    EXPECT_EQ(everyMatch.names.size(), matches) << dosName;
   }
+  // The search lists each of them, as a wildcard does.
   FindState state;
   EXPECT_EQ(dos_.FindFirst(DosPath("make.BAT"), 0, state).value, "MAKE.BAT");
+  EXPECT_EQ(dos_.FindNext(state).value, "MAKE.BAT");
+  EXPECT_EQ(dos_.FindNext(state).value, "MAKE.BAT");
   EXPECT_EQ(dos_.FindNext(state).status.error, dos_error::kNoMoreFiles);
+}
+
+// A search without a wildcard lists each entry the name answers to, with
+// its own attributes, as a wildcard does: a hidden twin, whichever the
+// lookup takes, or a literal entry of a short name, hides no other. So in a
+// directory read for the name and in one too large to read, whose lookup
+// tries the spellings of a short part.
+TEST_F(PosixDosTest, ASearchListsEachEntryTheNameAnswersTo) {
+  const struct {
+    std::vector<std::pair<std::string, const char*>> entries;  // name, user.DOSATTRIB
+    std::string typed;
+    std::vector<std::string> found;  // by the existence check's search
+  } cases[] = {
+      {{{"A.MAK", "0x2"}, {"a.mak", nullptr}}, "A.MAK", {"A.MAK"}},
+      {{{"B.MAK", nullptr}, {"b.mak", "0x2"}}, "B.MAK", {"B.MAK"}},
+      {{{"C.MAK", "0x4"}, {"c.mak", "0x2"}}, "C.MAK", {}},
+      {{{"D.MAK", nullptr}, {"D.mak", nullptr}, {"d.mak", nullptr}}, "D.MAK", {"D.MAK", "D.MAK", "D.MAK"}},
+      {{{"LONGNAME.MAK", nullptr}, {"longname.mak", "0x2"}}, "LONGNAME.MAK", {"LONGNAME.MAK"}},
+      {{{"my project", nullptr}, {"MY_P~A20", "0x2"}}, "MY_P~A20", {"MY_P~A20"}},
+      {{{"my project", "0x2"}, {"MY_P~A20", nullptr}}, "MY_P~A20", {"MY_P~A20"}},
+  };
+  for (const std::size_t filler : {std::size_t{0}, std::size_t{2000}}) {
+    const std::string directory = "in" + std::to_string(filler) + "/";
+    for (std::size_t i = 0; i < filler; ++i) Touch(directory + "filler" + std::to_string(i));
+    for (const auto& c : cases) {
+      const std::string typed = directory + c.typed;
+      for (const auto& [name, attributes] : c.entries) Touch(directory + name, attributes);
+      FindState state;
+      std::vector<std::string> found;
+      for (DosResult<std::string> r = dos_.FindFirst(DosPath(typed), 0, state); r.status.Ok();
+           r = dos_.FindNext(state))
+        found.push_back(r.value);
+      EXPECT_EQ(found, c.found) << typed << " " << c.entries[0].second;
+      EXPECT_EQ(dos_.Open(DosPath(typed), OpenAccess::kReadOnly).status.error, dos_error::kAccessDenied)
+          << typed;
+      for (const auto& entry : c.entries) fs::remove(root_ / (directory + entry.first));
+    }
+  }
 }
 
 // A part typed in the command tail has lost its case, so no spelling of it
@@ -216,6 +257,24 @@ TEST_F(PosixDosTest, NoFreeDescriptorIsTooManyOpenFiles) {
   EXPECT_EQ(foundInAnotherCase.value, "A.MAK");
   EXPECT_EQ(foundByShortName.status.error, dos_error::kTooManyOpenFiles);
   EXPECT_EQ(foundByWildcard.status.error, dos_error::kTooManyOpenFiles);
+}
+
+// make.bat written is held open until the end; with no descriptor left for
+// that, the one just made is taken back, not left behind empty.
+TEST_F(PosixDosTest, MakeBatThatCannotBeHeldIsNotLeftBehind) {
+  Touch("a.mak");
+  // The directory's DOS form taken, and the sanitizers' first look, which needs a descriptor.
+  dos_.Close(dos_.Open(DosPath("A.MAK"), OpenAccess::kReadOnly).value);
+  rlimit saved;
+  getrlimit(RLIMIT_NOFILE, &saved);
+  const int lowestFree = dup(0);
+  close(lowestFree);
+  const rlimit one{static_cast<rlim_t>(lowestFree + 1), saved.rlim_max};
+  setrlimit(RLIMIT_NOFILE, &one);
+  const DosResult<DosHandle> created = dos_.Create(DosPath("MAKE.BAT"));
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(created.status.error, dos_error::kTooManyOpenFiles);
+  EXPECT_FALSE(fs::exists(root_ / "make.bat"));
 }
 
 }  // namespace

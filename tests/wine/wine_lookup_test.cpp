@@ -2,6 +2,8 @@
 // when looked up again: a directory renamed and another made in its place,
 // a short name that another entry answers to first, a typed name that two
 // entries answer to.
+#include <sys/xattr.h>
+
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -182,6 +184,24 @@ TEST(WineLookupTest, TypedNameThatTwoEntriesAnswerToIsRefused) {
     const RunResult result = RunTalvex({.arguments = {argument}, .directory = dir / c.directory});
     EXPECT_EQ(WithoutErrorLocation(result.output), c.output) << c.kind;
     EXPECT_EQ(result.exitStatus, c.exitStatus) << c.kind;
+  }
+}
+
+// A hidden case twin hides neither from the existence check, whichever is
+// listed first: the name is there, and two entries answer to it.
+TEST(WineLookupTest, HiddenTwinLeavesTheNameThere) {
+  for (const char* hidden : {"Proj.Mak", "proj.mak"}) {
+    for (const std::string typed : {"proj.mak", "proj.ma?"}) {
+      TempDir dir;
+      WriteFile(dir / "Proj.Mak", kProbeMakefile);
+      WriteFile(dir / "proj.mak", kProbeMakefile);
+      ASSERT_EQ(setxattr((dir / hidden).c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);
+      const RunResult result = RunTalvex({.arguments = {typed}, .directory = dir.path()});
+      EXPECT_EQ(WithoutErrorLocation(result.output),
+                Report(typed.ends_with('?') ? "Bad file name" : "Path/File access error"))
+          << hidden << " hidden, " << typed;
+      EXPECT_EQ(result.exitStatus, 255) << hidden << " hidden, " << typed;
+    }
   }
 }
 
