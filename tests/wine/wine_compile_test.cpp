@@ -260,16 +260,24 @@ TEST_F(WineCompileTest, ShortNamesAreWines) {
   }
 }
 
-TEST_F(WineCompileTest, ComspecNamingNoFileLeavesMakeBat) {
+TEST_F(WineCompileTest, ComspecNamingNoProgramLeavesMakeBat) {
   // Wine sets COMSPEC itself; cmd sets it for what it starts.
-  dir.Write("PROJ.MAK", "file=a.c\r\n");
-  dir.Write("GO.BAT",
-            "@set COMSPEC=Z:\\no\\such\\shell.exe\r\n@" + DosPathOf(TALVEX_BINARY) + " proj.mak\r\n");
-  const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = dir.path()});
-  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call"));
-  EXPECT_EQ(result.exitStatus, 255);
-  // Created as the shell is told to run it.
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"GO.BAT", "PROJ.MAK", "make.bat"}));
+  const std::string shells[] = {
+      "Z:\\no\\such\\shell.exe",
+      // Longer than Windows takes a program's name: Wine's process start
+      // overruns its stack on it and may end TALVEX with status 0.
+      "C:\\" + std::string(4000, 'a'),
+  };
+  for (const std::string& shell : shells) {
+    TempDir place;
+    place.Write("PROJ.MAK", "file=a.c\r\n");
+    place.Write("GO.BAT", "@set COMSPEC=" + shell + "\r\n@" + DosPathOf(TALVEX_BINARY) + " proj.mak\r\n");
+    const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = place.path()});
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call")) << shell.size();
+    EXPECT_EQ(result.exitStatus, 255) << shell.size();
+    // Created as the shell is told to run it.
+    EXPECT_EQ(place.List(), (std::vector<std::string>{"GO.BAT", "PROJ.MAK", "make.bat"})) << shell.size();
+  }
 }
 
 }  // namespace
