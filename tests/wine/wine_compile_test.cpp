@@ -272,7 +272,8 @@ TEST_F(WineCompileTest, ComspecNamingNoProgramLeavesMakeBat) {
     TempDir place;
     place.Write("PROJ.MAK", "file=a.c\r\n");
     place.Write("GO.BAT", "@set COMSPEC=" + shell + "\r\n@" + DosPathOf(TALVEX_BINARY) + " proj.mak\r\n");
-    const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = place.path()});
+    const RunResult result =
+        RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = place.path()});
     EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call")) << shell.size();
     EXPECT_EQ(result.exitStatus, 255) << shell.size();
     // Created as the shell is told to run it.
