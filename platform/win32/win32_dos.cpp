@@ -14,6 +14,7 @@
 #include "platform/win32/child_process.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/key_wait.h"
+#include "platform/win32/mount_points.h"
 #include "platform/win32/names.h"
 #include "platform/win32/plain_file.h"
 
@@ -152,7 +153,8 @@ DosStatus Win32Dos::Refusal(void* file, const WindowsPath& resolved, OpenAccess 
   const bool writing = access == OpenAccess::kWriteOnly;
   if (!writing && !IsDiskFile(file)) return DosStatus::Failure(dos_error::kFileNotFound);
   if (!OneEntryAnswersEach(resolved.path, resolved.typedFrom) ||
-      (writing && (!IsPlainFile(file) || !IsTheEntry(file, resolved))))
+      (writing &&
+       (!IsPlainFile(file) || !IsTheEntry(file, resolved) || IsMountedAs(file, LastPart(resolved.path)))))
     return DosStatus::Failure(dos_error::kAccessDenied);
   return DosStatus::Success();
 }

@@ -1,10 +1,13 @@
 // talvex.exe under Wine: Wine's own cmd runs make.bat, and a stand-in
 // RC.BAT records the arguments it receives.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -117,6 +120,29 @@ TEST_F(WineCompileTest, MakeBatThatIsNoPlainFileIsRefused) {
   }
   EXPECT_EQ(outside.List(), (std::vector<std::string>{"dir", "victim.txt"}));
   EXPECT_EQ(outside.Read("victim.txt"), "victim");
+}
+
+// Wine shows a file bind-mounted over make.bat as the file mounted there,
+// from the same file system too: nothing is written through it.
+TEST_F(WineCompileTest, MakeBatMountedFromElsewhereIsRefused) {
+  TempDir outside;
+  const fs::path sources[] = {outside / "victim.txt", "/dev/shm/talvex-victim.txt"};
+  dir.Write("RC.BAT", kRecordingCompiler);
+  for (const fs::path& source : sources) {
+    std::ofstream(source, std::ios::binary) << "victim";
+    dir.Write("make.bat", "old\r\n");
+    if (mount(source.c_str(), (dir / "make.bat").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      GTEST_SKIP() << "a bind mount needs root: " << strerror(errno);
+    const RunResult result = Run("file=a.c\r\n");
+    umount2((dir / "make.bat").c_str(), MNT_DETACH);
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << source;
+    EXPECT_EQ(result.exitStatus, 255) << source;
+    EXPECT_EQ(dir.Read("make.bat"), "old\r\n") << source;
+    std::ifstream in(source, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "victim") << source;
+    EXPECT_FALSE(fs::exists(dir / "args.txt")) << source;
+    fs::remove(source);
+  }
 }
 
 // A hidden or system make.bat is not TALVEX's: DOS's search, as the delete
