@@ -14,7 +14,6 @@
 #include "platform/win32/child_process.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/key_wait.h"
-#include "platform/win32/mount_points.h"
 #include "platform/win32/names.h"
 #include "platform/win32/plain_file.h"
 
@@ -153,8 +152,7 @@ DosStatus Win32Dos::Refusal(void* file, const WindowsPath& resolved, OpenAccess 
   const bool writing = access == OpenAccess::kWriteOnly;
   if (!writing && !IsDiskFile(file)) return DosStatus::Failure(dos_error::kFileNotFound);
   if (!OneEntryAnswersEach(resolved.path, resolved.typedFrom) ||
-      (writing &&
-       (!IsPlainFile(file) || !IsTheEntry(file, resolved) || IsMountedAs(file, LastPart(resolved.path)))))
+      (writing && (!IsPlainFile(file) || !IsTheEntry(file, resolved))))
     return DosStatus::Failure(dos_error::kAccessDenied);
   return DosStatus::Success();
 }
@@ -177,7 +175,7 @@ DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess acce
     CloseHandle(file);
     return Failed<DosHandle>(refused);
   }
-  if (!reading) written_ = IdentityOf(file);
+  if (!reading) written_ = {IdentityOf(file), std::string(LastPart(FinalPath(file)))};
   return Adopt(file);
 }
 
@@ -239,7 +237,10 @@ DosStatus Win32Dos::Close(DosHandle handle) {
 }
 
 DosStatus Win32Dos::NativeRemove(std::string_view path) {
-  const WindowsPath resolved = held_.Resolve(path);
+  WindowsPath resolved = held_.Resolve(path);
+  // The entry written goes by its own spelling, which Wine's lookup takes first.
+  const bool written = resolved.inHeldDirectory && SameName(LastPart(resolved.path), written_.name);
+  if (written) resolved.path = DirectoryOf(resolved.path) + written_.name;
   if (IsReadOnlyFile(resolved.path)) return DosStatus::Failure(dos_error::kAccessDenied);
   // Deleted through the handle that was checked: Wine deletes what a name
   // leads to, the target of a link put there meanwhile too, but the name
@@ -252,8 +253,8 @@ DosStatus Win32Dos::NativeRemove(std::string_view path) {
   DosStatus status = DosStatus::Failure(dos_error::kAccessDenied);
   // Only the file written, and only where it was written, is deleted:
   // another file or place there now is not found.
-  if (IsPlainFile(file) && OneEntryAnswersEach(resolved.path, resolved.typedFrom))
-    status = !IsTheEntry(file, resolved) || IdentityOf(file) != written_
+  if (IsPlainFile(file) && (written || OneEntryAnswersEach(resolved.path, resolved.typedFrom)))
+    status = !IsTheEntry(file, resolved) || IdentityOf(file) != written_.identity
                  ? DosStatus::Failure(dos_error::kFileNotFound)
              : SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted)
                  ? DosStatus::Success()

@@ -187,8 +187,6 @@ TEST_F(WineCompileTest, MakeBatReplacedWhileTheShellRunsIsNotDeleted) {
          fs::create_hard_link(written, victim, ignored);
        },
        "Path/File access error"},
-      {"second spelling", [&] { fs::copy_file(written, dir / "MAKE.BAT", ignored); },
-       "Path/File access error"},
   };
   // The compiler waits until make.bat has been replaced.
   dir.Write("RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");

@@ -82,6 +82,28 @@ TEST(WineLookupTest, MakeBatInADirectoryPutInPlaceOfTheCurrentOneIsNotDeleted) {
   }
 }
 
+// Another spelling of make.bat that appears while the compiler runs is
+// neither opened nor deleted, and TALVEX's own make.bat is still deleted.
+TEST(WineLookupTest, MakeBatSpelledOtherwiseMeanwhileIsLeftAndOursDeleted) {
+  TempDir dir;
+  WriteFile(dir / "PROJ.MAK", "file=a.c\r\n");
+  WriteFile(dir / "RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
+  std::thread neighbour([&] {
+    for (int tries = 0; tries < 3000 && !fs::exists(dir / "ran.txt"); ++tries)
+      std::this_thread::sleep_for(10ms);
+    WriteFile(dir / "MAKE.BAT", kTheirMakeBat);
+    WriteFile(dir / "done.txt", "");
+  });
+  const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = dir.path()});
+  neighbour.join();
+  const std::string here = dir.DosPath();
+  EXPECT_EQ(result.output,
+            kBanner + ("\r\n" + here + ">" + here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c \r\n"));
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(ReadFile(dir / "MAKE.BAT"), kTheirMakeBat);
+  EXPECT_FALSE(fs::exists(dir / "make.bat"));
+}
+
 // The entries of a directory in the order Wine's lookup meets them.
 std::vector<std::string> ListedOrder(const fs::path& directory) {
   std::vector<std::string> names;
