@@ -44,14 +44,16 @@ std::string MountPoint(std::string_view line) {
 
 }  // namespace
 
-bool IsMountedAs(void* file, std::string_view name) {
+bool IsMountedAs(void* file, const FileIdentity& directory, std::string_view name) {
   const std::string table = MountTable();
   const std::optional<FileIdentity> identity = IdentityOf(file);
   for (std::size_t at = 0; at < table.size();) {
     const std::size_t end = std::min(table.find('\n', at), table.size());
     const std::string point = MountPoint(std::string_view(table).substr(at, end - at));
     // Only mount points of that name are opened: one may be slow to answer.
-    if (identity && SameName(LastPart(point), name) && IdentityAt(point) == identity) return true;
+    if (identity && SameName(LastPart(point), name) && IdentityAt(point) == identity &&
+        IdentityAt(DirectoryOf(point)) == directory)
+      return true;
     at = end + 1;
   }
   return false;

@@ -5,10 +5,12 @@
 
 #include <string_view>
 
+#include "platform/win32/file_identity.h"
+
 namespace talvex::win32 {
 
-// Whether what the handle has open is mounted at a place called `name`;
-// never where there is no Unix mount table (Windows itself).
-bool IsMountedAs(void* file, std::string_view name);
+// Whether what the handle has open is mounted as the entry `name` of the
+// directory; never where there is no Unix mount table (Windows itself).
+bool IsMountedAs(void* file, const FileIdentity& directory, std::string_view name);
 
 }  // namespace talvex::win32
