@@ -251,10 +251,11 @@ DosStatus Win32Dos::NativeRemove(std::string_view path) {
   if (file == INVALID_HANDLE_VALUE) return LastError();
   FILE_DISPOSITION_INFO deleted{TRUE};
   DosStatus status = DosStatus::Failure(dos_error::kAccessDenied);
-  // Only the file written, and only where it was written, is deleted:
-  // another file or place there now is not found.
+  // Only the file written, under its own name and where it was written, is
+  // deleted: another file, name or place there now is not found.
   if (IsPlainFile(file) && (written || OneEntryAnswersEach(resolved.path, resolved.typedFrom)))
-    status = !IsTheEntry(file, resolved) || IdentityOf(file) != written_.identity
+    status = !IsTheEntry(file, resolved) || IdentityOf(file) != written_.identity ||
+                     (written && LastPart(FinalPath(file)) != written_.name)
                  ? DosStatus::Failure(dos_error::kFileNotFound)
              : SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted)
                  ? DosStatus::Success()

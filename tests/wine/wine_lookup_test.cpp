@@ -82,26 +82,57 @@ TEST(WineLookupTest, MakeBatInADirectoryPutInPlaceOfTheCurrentOneIsNotDeleted) {
   }
 }
 
-// Another spelling of make.bat that appears while the compiler runs is
-// neither opened nor deleted, and TALVEX's own make.bat is still deleted.
-TEST(WineLookupTest, MakeBatSpelledOtherwiseMeanwhileIsLeftAndOursDeleted) {
-  TempDir dir;
-  WriteFile(dir / "PROJ.MAK", "file=a.c\r\n");
-  WriteFile(dir / "RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
-  std::thread neighbour([&] {
-    for (int tries = 0; tries < 3000 && !fs::exists(dir / "ran.txt"); ++tries)
-      std::this_thread::sleep_for(10ms);
-    WriteFile(dir / "MAKE.BAT", kTheirMakeBat);
-    WriteFile(dir / "done.txt", "");
-  });
-  const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = dir.path()});
-  neighbour.join();
-  const std::string here = dir.DosPath();
-  EXPECT_EQ(result.output,
-            kBanner + ("\r\n" + here + ">" + here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c \r\n"));
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(ReadFile(dir / "MAKE.BAT"), kTheirMakeBat);
-  EXPECT_FALSE(fs::exists(dir / "make.bat"));
+// make.bat is deleted by the name it was written as, and only while it is
+// the file written: another spelling that appears while the compiler runs
+// is neither opened nor deleted, and TALVEX's own renamed to one is no
+// longer make.bat.
+TEST(WineLookupTest, MakeBatIsDeletedByItsOwnSpellingOnly) {
+  struct Case {
+    std::string_view kind;
+    std::function<void(const fs::path& dir, std::error_code& ignored)> act;
+    std::string report;  // after the compiler's line
+    int exitStatus;
+    std::vector<std::string> left;  // the directory afterwards
+  };
+  const Case cases[] = {
+      {"another spelling made",
+       [](const fs::path& dir, std::error_code&) { WriteFile(dir / "MAKE.BAT", kTheirMakeBat); },
+       "",
+       0,
+       {"MAKE.BAT", "PROJ.MAK", "RC.BAT", "done.txt", "ran.txt"}},
+      {"ours renamed to another spelling",
+       [](const fs::path& dir, std::error_code& ignored) {
+         fs::rename(dir / "make.bat", dir / "MAKE.BAT", ignored);
+       },
+       Report("File not found"),
+       255,
+       {"MAKE.BAT", "PROJ.MAK", "RC.BAT", "done.txt", "ran.txt"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "PROJ.MAK", "file=a.c\r\n");
+    WriteFile(dir / "RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
+    std::thread neighbour([&] {
+      for (int tries = 0; tries < 3000 && !fs::exists(dir / "ran.txt"); ++tries)
+        std::this_thread::sleep_for(10ms);
+      std::error_code ignored;  // a throw here would leave Wine's processes behind
+      c.act(dir.path(), ignored);
+      WriteFile(dir / "done.txt", "");
+    });
+    const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = dir.path()});
+    neighbour.join();
+    const std::string here = dir.DosPath();
+    EXPECT_EQ(WithoutErrorLocation(result.output),
+              kBanner +
+                  ("\r\n" + here + ">" + here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c \r\n") +
+                  c.report)
+        << c.kind;
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << c.kind;
+    EXPECT_EQ(dir.List(), c.left) << c.kind;
+    if (c.exitStatus == 0) {
+      EXPECT_EQ(ReadFile(dir / "MAKE.BAT"), kTheirMakeBat) << c.kind;
+    }
+  }
 }
 
 // The entries of a directory in the order Wine's lookup meets them.
