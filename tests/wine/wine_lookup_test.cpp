@@ -33,6 +33,25 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Runs TALVEX on proj.mak in `current` with a compiler that, once started,
+// waits until `meanwhile` has acted.
+RunResult RunWhileTheCompilerWaits(const fs::path& current,
+                                   const std::function<void(std::error_code& ignored)>& meanwhile) {
+  WriteFile(current / "PROJ.MAK", "file=a.c\r\n");
+  WriteFile(current / "RC.BAT",
+            "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
+  std::thread neighbour([&] {
+    for (int tries = 0; tries < 3000 && !fs::exists(current / "ran.txt"); ++tries)
+      std::this_thread::sleep_for(10ms);
+    std::error_code ignored;  // a throw here would leave Wine's processes behind
+    meanwhile(ignored);
+    WriteFile(current / "done.txt", "");
+  });
+  const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = current});
+  neighbour.join();
+  return result;
+}
+
 // The compiler puts another directory where the current one was and a
 // make.bat in it: that one is not TALVEX's to delete.
 TEST(WineLookupTest, MakeBatInADirectoryPutInPlaceOfTheCurrentOneIsNotDeleted) {
@@ -61,19 +80,10 @@ TEST(WineLookupTest, MakeBatInADirectoryPutInPlaceOfTheCurrentOneIsNotDeleted) {
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path current = dir / "p" / "x";
-    WriteFile(current / "PROJ.MAK", "file=a.c\r\n");
-    WriteFile(current / "RC.BAT",
-              "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
-    std::thread neighbour([&] {
-      for (int tries = 0; tries < 3000 && !fs::exists(current / "ran.txt"); ++tries)
-        std::this_thread::sleep_for(10ms);
-      std::error_code ignored;  // a throw here would leave Wine's processes behind
+    const RunResult result = RunWhileTheCompilerWaits(current, [&](std::error_code& ignored) {
       c.replace(dir.path(), ignored);
       WriteFile(current / "make.bat", "victim\r\n");
-      WriteFile(current / "done.txt", "");
     });
-    const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = current});
-    neighbour.join();
     EXPECT_TRUE(result.output.starts_with(kBanner)) << c.kind << ": " << result.output;
     EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report("File not found")))
         << c.kind << ": " << result.output;
@@ -110,17 +120,8 @@ TEST(WineLookupTest, MakeBatIsDeletedByItsOwnSpellingOnly) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    WriteFile(dir / "PROJ.MAK", "file=a.c\r\n");
-    WriteFile(dir / "RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
-    std::thread neighbour([&] {
-      for (int tries = 0; tries < 3000 && !fs::exists(dir / "ran.txt"); ++tries)
-        std::this_thread::sleep_for(10ms);
-      std::error_code ignored;  // a throw here would leave Wine's processes behind
-      c.act(dir.path(), ignored);
-      WriteFile(dir / "done.txt", "");
-    });
-    const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = dir.path()});
-    neighbour.join();
+    const RunResult result =
+        RunWhileTheCompilerWaits(dir.path(), [&](std::error_code& ignored) { c.act(dir.path(), ignored); });
     const std::string here = dir.DosPath();
     EXPECT_EQ(WithoutErrorLocation(result.output),
               kBanner +
