@@ -163,8 +163,9 @@ TEST_F(WineCompileTest, HiddenOrSystemMakeBatIsLeftAlone) {
 
 // What a compiler or a neighbour puts in make.bat's place while the shell
 // runs is not deleted: not a link's target, not a file with other names,
-// not one of two spellings. A link leads to another file, which is not
-// found; the others are no plain make.bat.
+// not another's file. A link leads to another file, and another's file,
+// hidden or read-only, is not found; TALVEX's own with another name is no
+// plain make.bat.
 TEST_F(WineCompileTest, MakeBatReplacedWhileTheShellRunsIsNotDeleted) {
   TempDir outside;
   const fs::path written = dir / "make.bat", victim = outside / "victim.txt";
@@ -187,6 +188,21 @@ TEST_F(WineCompileTest, MakeBatReplacedWhileTheShellRunsIsNotDeleted) {
          fs::create_hard_link(written, victim, ignored);
        },
        "Path/File access error"},
+      // Another's file, not TALVEX's to delete whatever it is: not found.
+      {"hidden file",
+       [&] {
+         fs::remove(written, ignored);
+         std::ofstream(written) << "theirs";
+         setxattr(written.c_str(), "user.DOSATTRIB", "0x2", 3, 0);
+       },
+       "File not found"},
+      {"read-only file",
+       [&] {
+         fs::remove(written, ignored);
+         std::ofstream(written) << "theirs";
+         fs::permissions(written, fs::perms::owner_read, ignored);
+       },
+       "File not found"},
   };
   // The compiler waits until make.bat has been replaced.
   dir.Write("RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
