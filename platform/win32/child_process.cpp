@@ -7,6 +7,9 @@
 namespace talvex::win32 {
 
 DosStatus RunProgram(const std::string& program, const std::string& commandTail) {
+  // No longer name reaches a program through the ANSI calls; Wine's
+  // process start overruns its stack on one instead of refusing it.
+  if (program.size() >= MAX_PATH) return DosStatusFromWin32(ERROR_FILENAME_EXCED_RANGE);
   std::string commandLine = "\"" + program + "\" " + commandTail;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

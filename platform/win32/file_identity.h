@@ -23,7 +23,8 @@ std::optional<FileIdentity> IdentityOf(void* handle);
 std::optional<FileIdentity> IdentityAt(const std::string& path);
 
 // Whether the file is the entry `name` of the directory, as the file's
-// final path says: under Wine a Unix link looks like the file it points to.
+// final path says: under Wine a Unix link looks like the file it points
+// to, and a file mounted over the entry like the entry.
 bool IsEntryOf(void* file, const FileIdentity& directory, std::string_view name);
 
 // The path of what the handle has open, every link followed, without the

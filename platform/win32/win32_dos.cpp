@@ -171,7 +171,7 @@ DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess acce
     CloseHandle(file);
     return Failed<DosHandle>(refused);
   }
-  if (!reading) written_ = IdentityOf(file);
+  if (!reading) written_ = {IdentityOf(file), std::string(LastPart(FinalPath(file)))};
   return Adopt(file);
 }
 
@@ -233,8 +233,10 @@ DosStatus Win32Dos::Close(DosHandle handle) {
 }
 
 DosStatus Win32Dos::NativeRemove(std::string_view path) {
-  const WindowsPath resolved = held_.Resolve(path);
-  if (IsReadOnlyFile(resolved.path)) return DosStatus::Failure(dos_error::kAccessDenied);
+  WindowsPath resolved = held_.Resolve(path);
+  // The entry written goes by its own spelling, which Wine's lookup takes first.
+  const bool written = resolved.inHeldDirectory && SameName(LastPart(resolved.path), written_.name);
+  if (written) resolved.path = DirectoryOf(resolved.path) + written_.name;
   // Deleted through the handle that was checked: Wine deletes what a name
   // leads to, the target of a link put there meanwhile too, but the name
   // of a handle only while it still leads to that handle's file.
@@ -243,15 +245,17 @@ DosStatus Win32Dos::NativeRemove(std::string_view path) {
                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastError();
   FILE_DISPOSITION_INFO deleted{TRUE};
-  DosStatus status = DosStatus::Failure(dos_error::kAccessDenied);
-  // Only the file written, and only where it was written, is deleted:
-  // another file or place there now is not found.
-  if (IsPlainFile(file) && OneEntryAnswersEach(resolved.path, resolved.typedFrom))
-    status = !IsTheEntry(file, resolved) || IdentityOf(file) != written_
-                 ? DosStatus::Failure(dos_error::kFileNotFound)
-             : SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted)
-                 ? DosStatus::Success()
-                 : LastError();
+  // Only the file written, under its own name and where it was written, is
+  // deleted: another file, name or place there now is not found.
+  const DosStatus status =
+      !written && !OneEntryAnswersEach(resolved.path, resolved.typedFrom)
+          ? DosStatus::Failure(dos_error::kAccessDenied)
+      : !IsTheEntry(file, resolved) || IdentityOf(file) != written_.identity ||
+              (written && LastPart(FinalPath(file)) != written_.name)
+          ? DosStatus::Failure(dos_error::kFileNotFound)
+      : !IsPlainFile(file) || IsReadOnlyFile(resolved.path) ? DosStatus::Failure(dos_error::kAccessDenied)
+      : SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted) ? DosStatus::Success()
+                                                                                        : LastError();
   CloseHandle(file);
   return status;
 }

@@ -46,7 +46,11 @@ class Win32Dos : public ListingDos {
   DosStatus Refusal(void* file, const WindowsPath& resolved, OpenAccess access) const;
 
   HeldDirectory held_;
-  std::optional<FileIdentity> written_;  // make.bat as last opened for writing
+  // make.bat as last opened for writing, and its entry's name as spelled there.
+  struct Written {
+    std::optional<FileIdentity> identity;
+    std::string name;
+  } written_;
 
   std::vector<void*> handles_;  // DOS handle 5 is the first entry
 };

@@ -1,10 +1,13 @@
 // talvex.exe under Wine: Wine's own cmd runs make.bat, and a stand-in
 // RC.BAT records the arguments it receives.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -119,6 +122,29 @@ TEST_F(WineCompileTest, MakeBatThatIsNoPlainFileIsRefused) {
   EXPECT_EQ(outside.Read("victim.txt"), "victim");
 }
 
+// Wine shows a file bind-mounted over make.bat as the file mounted there,
+// from the same file system too: nothing is written through it.
+TEST_F(WineCompileTest, MakeBatMountedFromElsewhereIsRefused) {
+  TempDir outside;
+  const fs::path sources[] = {outside / "victim.txt", "/dev/shm/talvex-victim.txt"};
+  dir.Write("RC.BAT", kRecordingCompiler);
+  for (const fs::path& source : sources) {
+    std::ofstream(source, std::ios::binary) << "victim";
+    dir.Write("make.bat", "old\r\n");
+    if (mount(source.c_str(), (dir / "make.bat").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      GTEST_SKIP() << "a bind mount needs root: " << strerror(errno);
+    const RunResult result = Run("file=a.c\r\n");
+    umount2((dir / "make.bat").c_str(), MNT_DETACH);
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << source;
+    EXPECT_EQ(result.exitStatus, 255) << source;
+    EXPECT_EQ(dir.Read("make.bat"), "old\r\n") << source;
+    std::ifstream in(source, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "victim") << source;
+    EXPECT_FALSE(fs::exists(dir / "args.txt")) << source;
+    fs::remove(source);
+  }
+}
+
 // A hidden or system make.bat is not TALVEX's: DOS's search, as the delete
 // step's, would not see it again.
 TEST_F(WineCompileTest, HiddenOrSystemMakeBatIsLeftAlone) {
@@ -137,8 +163,9 @@ TEST_F(WineCompileTest, HiddenOrSystemMakeBatIsLeftAlone) {
 
 // What a compiler or a neighbour puts in make.bat's place while the shell
 // runs is not deleted: not a link's target, not a file with other names,
-// not one of two spellings. A link leads to another file, which is not
-// found; the others are no plain make.bat.
+// not another's file. A link leads to another file, and another's file,
+// hidden or read-only, is not found; TALVEX's own with another name is no
+// plain make.bat.
 TEST_F(WineCompileTest, MakeBatReplacedWhileTheShellRunsIsNotDeleted) {
   TempDir outside;
   const fs::path written = dir / "make.bat", victim = outside / "victim.txt";
@@ -161,8 +188,21 @@ TEST_F(WineCompileTest, MakeBatReplacedWhileTheShellRunsIsNotDeleted) {
          fs::create_hard_link(written, victim, ignored);
        },
        "Path/File access error"},
-      {"second spelling", [&] { fs::copy_file(written, dir / "MAKE.BAT", ignored); },
-       "Path/File access error"},
+      // Another's file, not TALVEX's to delete whatever it is: not found.
+      {"hidden file",
+       [&] {
+         fs::remove(written, ignored);
+         std::ofstream(written) << "theirs";
+         setxattr(written.c_str(), "user.DOSATTRIB", "0x2", 3, 0);
+       },
+       "File not found"},
+      {"read-only file",
+       [&] {
+         fs::remove(written, ignored);
+         std::ofstream(written) << "theirs";
+         fs::permissions(written, fs::perms::owner_read, ignored);
+       },
+       "File not found"},
   };
   // The compiler waits until make.bat has been replaced.
   dir.Write("RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
@@ -260,16 +300,25 @@ TEST_F(WineCompileTest, ShortNamesAreWines) {
   }
 }
 
-TEST_F(WineCompileTest, ComspecNamingNoFileLeavesMakeBat) {
+TEST_F(WineCompileTest, ComspecNamingNoProgramLeavesMakeBat) {
   // Wine sets COMSPEC itself; cmd sets it for what it starts.
-  dir.Write("PROJ.MAK", "file=a.c\r\n");
-  dir.Write("GO.BAT",
-            "@set COMSPEC=Z:\\no\\such\\shell.exe\r\n@" + DosPathOf(TALVEX_BINARY) + " proj.mak\r\n");
-  const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = dir.path()});
-  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call"));
-  EXPECT_EQ(result.exitStatus, 255);
-  // Created as the shell is told to run it.
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"GO.BAT", "PROJ.MAK", "make.bat"}));
+  const std::string shells[] = {
+      "Z:\\no\\such\\shell.exe",
+      // Longer than Windows takes a program's name: Wine's process start
+      // overruns its stack on it and may end TALVEX with status 0.
+      "C:\\" + std::string(4000, 'a'),
+  };
+  for (const std::string& shell : shells) {
+    TempDir place;
+    place.Write("PROJ.MAK", "file=a.c\r\n");
+    place.Write("GO.BAT", "@set COMSPEC=" + shell + "\r\n@" + DosPathOf(TALVEX_BINARY) + " proj.mak\r\n");
+    const RunResult result =
+        RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = place.path()});
+    EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Illegal function call")) << shell.size();
+    EXPECT_EQ(result.exitStatus, 255) << shell.size();
+    // Created as the shell is told to run it.
+    EXPECT_EQ(place.List(), (std::vector<std::string>{"GO.BAT", "PROJ.MAK", "make.bat"})) << shell.size();
+  }
 }
 
 }  // namespace

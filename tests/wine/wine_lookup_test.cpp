@@ -35,6 +35,25 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Runs TALVEX on proj.mak in `current` with a compiler that, once started,
+// waits until `meanwhile` has acted.
+RunResult RunWhileTheCompilerWaits(const fs::path& current,
+                                   const std::function<void(std::error_code& ignored)>& meanwhile) {
+  WriteFile(current / "PROJ.MAK", "file=a.c\r\n");
+  WriteFile(current / "RC.BAT",
+            "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
+  std::thread neighbour([&] {
+    for (int tries = 0; tries < 3000 && !fs::exists(current / "ran.txt"); ++tries)
+      std::this_thread::sleep_for(10ms);
+    std::error_code ignored;  // a throw here would leave Wine's processes behind
+    meanwhile(ignored);
+    WriteFile(current / "done.txt", "");
+  });
+  const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = current});
+  neighbour.join();
+  return result;
+}
+
 // The compiler puts another directory where the current one was and a
 // make.bat in it: that one is not TALVEX's to delete.
 TEST(WineLookupTest, MakeBatInADirectoryPutInPlaceOfTheCurrentOneIsNotDeleted) {
@@ -63,24 +82,59 @@ TEST(WineLookupTest, MakeBatInADirectoryPutInPlaceOfTheCurrentOneIsNotDeleted) {
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path current = dir / "p" / "x";
-    WriteFile(current / "PROJ.MAK", "file=a.c\r\n");
-    WriteFile(current / "RC.BAT",
-              "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist done.txt goto wait\r\n");
-    std::thread neighbour([&] {
-      for (int tries = 0; tries < 3000 && !fs::exists(current / "ran.txt"); ++tries)
-        std::this_thread::sleep_for(10ms);
-      std::error_code ignored;  // a throw here would leave Wine's processes behind
+    const RunResult result = RunWhileTheCompilerWaits(current, [&](std::error_code& ignored) {
       c.replace(dir.path(), ignored);
       WriteFile(current / "make.bat", "victim\r\n");
-      WriteFile(current / "done.txt", "");
     });
-    const RunResult result = RunTalvex({.arguments = {"proj.mak"}, .directory = current});
-    neighbour.join();
     EXPECT_TRUE(result.output.starts_with(kBanner)) << c.kind << ": " << result.output;
     EXPECT_TRUE(WithoutErrorLocation(result.output).ends_with(Report("File not found")))
         << c.kind << ": " << result.output;
     EXPECT_EQ(result.exitStatus, 255) << c.kind;
     EXPECT_EQ(ReadFile(current / "make.bat"), "victim\r\n") << c.kind;
+  }
+}
+
+// make.bat is deleted by the name it was written as, and only while it is
+// the file written: another spelling that appears while the compiler runs
+// is neither opened nor deleted, and TALVEX's own renamed to one is no
+// longer make.bat.
+TEST(WineLookupTest, MakeBatIsDeletedByItsOwnSpellingOnly) {
+  struct Case {
+    std::string_view kind;
+    std::function<void(const fs::path& dir, std::error_code& ignored)> act;
+    std::string report;  // after the compiler's line
+    int exitStatus;
+    std::vector<std::string> left;  // the directory afterwards
+  };
+  const Case cases[] = {
+      {"another spelling made",
+       [](const fs::path& dir, std::error_code&) { WriteFile(dir / "MAKE.BAT", kTheirMakeBat); },
+       "",
+       0,
+       {"MAKE.BAT", "PROJ.MAK", "RC.BAT", "done.txt", "ran.txt"}},
+      {"ours renamed to another spelling",
+       [](const fs::path& dir, std::error_code& ignored) {
+         fs::rename(dir / "make.bat", dir / "MAKE.BAT", ignored);
+       },
+       Report("File not found"),
+       255,
+       {"MAKE.BAT", "PROJ.MAK", "RC.BAT", "done.txt", "ran.txt"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const RunResult result =
+        RunWhileTheCompilerWaits(dir.path(), [&](std::error_code& ignored) { c.act(dir.path(), ignored); });
+    const std::string here = dir.DosPath();
+    EXPECT_EQ(WithoutErrorLocation(result.output),
+              kBanner +
+                  ("\r\n" + here + ">" + here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c \r\n") +
+                  c.report)
+        << c.kind;
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << c.kind;
+    EXPECT_EQ(dir.List(), c.left) << c.kind;
+    if (c.exitStatus == 0) {
+      EXPECT_EQ(ReadFile(dir / "MAKE.BAT"), kTheirMakeBat) << c.kind;
+    }
   }
 }
 
