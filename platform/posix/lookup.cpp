@@ -98,27 +98,18 @@ Entries TrySpellings(int directory, std::string_view part, bool everyMatch) {
 // of them in a small directory.
 Entries ReadDirectoryFor(int directory, std::string_view part, bool exactExists) {
   Entries found;
-  const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* const stream = listing < 0 ? nullptr : fdopendir(listing);
-  if (stream == nullptr) {
-    // A directory that may be passed but not read still has the entry
-    // of the exact name.
-    const int error = errno;
-    if (listing >= 0) ::close(listing);
-    if (error == EACCES && exactExists)
-      found = {{}, std::string(part), {std::string(part)}, true};
-    else if (error != ENOENT && error != ENOTDIR)
-      found.status = DosStatusFromErrno(error);
-    return found;
-  }
-  while (const dirent* entry = readdir(stream)) {
-    const std::string_view name = entry->d_name;
-    if (IsDotPart(name) || !NamesEntry(part, name)) continue;
+  const int error = ForEachEntry(directory, [&](std::string_view name) {
+    if (!NamesEntry(part, name)) return;
     found.names.emplace_back(name);
     found.exact = found.exact || name == part;
     if (name == part || (found.name != part && (found.name.empty() || name < found.name))) found.name = name;
-  }
-  closedir(stream);
+  });
+  // A directory that may be passed but not read still has the entry of
+  // the exact name.
+  if (error == EACCES && exactExists)
+    found = {{}, std::string(part), {std::string(part)}, true};
+  else if (error != 0 && error != ENOENT && error != ENOTDIR)
+    found.status = DosStatusFromErrno(error);
   return found;
 }
 

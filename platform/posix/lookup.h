@@ -4,6 +4,11 @@
 // directory opened before it.
 #pragma once
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +60,25 @@ struct UnixPath {
   // The entry's Unix path from the held directory, for running it.
   std::string Path() const;
 };
+
+// Calls `each` with the name of every entry of an open directory but "."
+// and "..": 0, or the errno that kept the directory from being read.
+template <class Each>
+int ForEachEntry(int directory, Each each) {
+  const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* const stream = listing < 0 ? nullptr : fdopendir(listing);
+  if (stream == nullptr) {
+    const int error = errno;
+    if (listing >= 0) ::close(listing);
+    return error;
+  }
+  while (const dirent* entry = readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") each(name);
+  }
+  closedir(stream);
+  return 0;
+}
 
 UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup = Lookup::kSearch);
 

@@ -74,19 +74,13 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
     for (const std::string& name : mapped.names) consider(name, SearchNameOf(name));
     return result;
   }
-  const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* const stream = listing < 0 ? nullptr : fdopendir(listing);
-  if (stream == nullptr) {
-    const int error = errno;
-    if (listing >= 0) ::close(listing);
+  const int error =
+      ForEachEntry(directory, [&](std::string_view name) { consider(name, SearchNameOf(name)); });
+  if (error != 0) {
     result.status = error == ENOENT || error == ENOTDIR ? DosStatus::Failure(dos_error::kPathNotFound)
                                                         : DosStatusFromErrno(error);
     return result;
   }
-  while (const dirent* entry = readdir(stream))
-    if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
-      consider(entry->d_name, SearchNameOf(entry->d_name));
-  closedir(stream);
   std::sort(result.value.begin(), result.value.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
   return result;
