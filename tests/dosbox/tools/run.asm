@@ -119,50 +119,38 @@ past_nul:
 ; Reads the environment block from the file named at DI into a block of
 ; its own for EXEC; DI moves past the name.
 load_environment:
-        push cx
-        mov dx, di
-        call past_nul
-        mov ax, 3D00h
-        int 21h
-        jc fail
-        push ax
-        mov ah, 48h
         mov bx, ENVIRONMENT / 16
-        int 21h
-        jc fail
+        call load_file
         mov [parameters], ax
-        pop bx
-        push ds
-        mov ds, ax
-        xor dx, dx
-        mov cx, ENVIRONMENT
-        mov ah, 3Fh
-        int 21h
-        pop ds
-        jc fail
-        mov ah, 3Eh
-        int 21h
-        pop cx
         ret
 
 ; Reads the file named at DI into a block of its own, an arena header and
 ; the environment behind it; DI moves past the name.
 load_placed:
+        mov bx, PLACED
+        call load_file
+        inc ax
+        mov [placed], ax
+        ret
+
+; Reads the file named at DI into a new block of BX paragraphs, 32 KB at a
+; time; AX: the block's segment. DI moves past the name.
+load_file:
         push cx
+        push bx
         mov dx, di
         call past_nul
         mov ax, 3D00h
         int 21h
         jc fail
+        pop bx
         push ax
         mov ah, 48h
-        mov bx, PLACED
         int 21h
         jc fail
         mov bp, ax
-        inc ax
-        mov [placed], ax
         pop bx
+        push ax
 .read:  push ds
         mov ds, bp
         xor dx, dx
@@ -176,6 +164,7 @@ load_placed:
         je .read
         mov ah, 3Eh
         int 21h
+        pop ax
         pop cx
         ret
 
