@@ -24,6 +24,17 @@ std::optional<FileIdentity> IdentityAt(const std::string& path) {
   return identity;
 }
 
+void* HoldOpen(void* file) {
+  const HANDLE held =
+      ReOpenFile(file, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (held == INVALID_HANDLE_VALUE) return nullptr;
+  const std::optional<FileIdentity> identity = IdentityOf(held);
+  if (identity && identity == IdentityOf(file)) return held;
+  CloseHandle(held);
+  SetLastError(ERROR_ACCESS_DENIED);
+  return nullptr;
+}
+
 bool IsEntryOf(void* file, const FileIdentity& directory, std::string_view name) {
   const std::string path = FinalPath(file);
   const std::size_t split = path.find_last_of('\\') + 1;

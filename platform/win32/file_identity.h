@@ -22,6 +22,12 @@ std::optional<FileIdentity> IdentityOf(void* handle);
 // The identity of what the path opens to, a directory too, every link followed.
 std::optional<FileIdentity> IdentityAt(const std::string& path);
 
+// A second handle to the open file, for its attributes only and sharing
+// everything, checked to be the same file: while it is held the file keeps
+// its identity, and others read, write and delete it as before. Null when
+// Windows cannot give one.
+void* HoldOpen(void* file);
+
 // Whether the file is the entry `name` of the directory, as the file's
 // final path says: under Wine a Unix link looks like the file it points
 // to, and a file mounted over the entry like the entry.
