@@ -17,16 +17,35 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// make.bat as last opened for writing: what it is, its entry's name as
+// spelled there, and a second handle to it, for its attributes only and
+// sharing everything, so that others read, write and delete it as before
+// but no file made after it gets its identity (under Wine the Unix inode).
+class WrittenFile {
+ public:
+  WrittenFile() = default;
+  WrittenFile(const WrittenFile&) = delete;
+  WrittenFile& operator=(const WrittenFile&) = delete;
+  ~WrittenFile() { LetGo(); }
+
+  // False, with the last error set, when Windows cannot hold that file.
+  bool Record(void* file);
+  // Under Wine a file deleted by another keeps its name while any handle
+  // has it open.
+  void LetGo();
+  const std::optional<FileIdentity>& Identity() const { return identity_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::optional<FileIdentity> identity_;
+  std::string name_;
+  void* held_ = nullptr;
+};
+
 // The identity of what the handle has open; none when Windows cannot tell.
 std::optional<FileIdentity> IdentityOf(void* handle);
 // The identity of what the path opens to, a directory too, every link followed.
 std::optional<FileIdentity> IdentityAt(const std::string& path);
-
-// A second handle to the open file, for its attributes only and sharing
-// everything, checked to be the same file: while it is held the file keeps
-// its identity, and others read, write and delete it as before. Null when
-// Windows cannot give one.
-void* HoldOpen(void* file);
 
 // Whether the file is the entry `name` of the directory, as the file's
 // final path says: under Wine a Unix link looks like the file it points

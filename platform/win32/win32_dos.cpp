@@ -108,11 +108,12 @@ DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view patter
   // twin of another spelling is not it.
   if (IsNamedWritten(resolved) && namePattern.find_first_of("*?") == std::string_view::npos) {
     std::vector<FoundEntry> matches;
-    const HANDLE file = OpenEntry(DirectoryOf(resolved.path) + written_.name, FILE_READ_ATTRIBUTES);
+    const HANDLE file = OpenEntry(DirectoryOf(resolved.path) + written_.Name(), FILE_READ_ATTRIBUTES);
     if (file == INVALID_HANDLE_VALUE) return {DosStatus::Success(), std::move(matches)};
     // The low attribute bits are DOS's own.
     if (IsStillWritten(file, resolved))
-      matches.push_back({Upper(written_.name), static_cast<std::uint8_t>(GetFileAttributesOf(file) & 0xFF)});
+      matches.push_back(
+          {Upper(written_.Name()), static_cast<std::uint8_t>(GetFileAttributesOf(file) & 0xFF)});
     CloseHandle(file);
     return {DosStatus::Success(), std::move(matches)};
   }
@@ -158,12 +159,13 @@ bool Win32Dos::IsTheEntry(void* file, const WindowsPath& resolved) const {
 }
 
 bool Win32Dos::IsNamedWritten(const WindowsPath& resolved) const {
-  return written_.identity && resolved.inHeldDirectory && SameName(LastPart(resolved.path), written_.name);
+  return written_.Identity() && resolved.inHeldDirectory &&
+         SameName(LastPart(resolved.path), written_.Name());
 }
 
 bool Win32Dos::IsStillWritten(void* file, const WindowsPath& resolved) const {
-  return IsTheEntry(file, resolved) && IdentityOf(file) == written_.identity &&
-         (!IsNamedWritten(resolved) || LastPart(FinalPath(file)) == written_.name);
+  return IsTheEntry(file, resolved) && IdentityOf(file) == written_.Identity() &&
+         (!IsNamedWritten(resolved) || LastPart(FinalPath(file)) == written_.Name());
 }
 
 DosStatus Win32Dos::Refusal(void* file, const WindowsPath& resolved, OpenAccess access) const {
@@ -193,18 +195,10 @@ DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess acce
     CloseHandle(file);
     return Failed<DosHandle>(refused);
   }
-  if (!reading) {
-    // Held open until the end, so that its identity stays its own: under
-    // Wine it is the Unix inode, which a file made after ours was deleted
-    // would get again.
-    const HANDLE held = HoldOpen(file);
-    if (held == nullptr) {
-      const DosStatus status = LastError();
-      CloseHandle(file);
-      return Failed<DosHandle>(status);
-    }
-    if (written_.held != nullptr) CloseHandle(written_.held);
-    written_ = {IdentityOf(held), std::string(LastPart(FinalPath(file))), held};
+  if (!reading && !written_.Record(file)) {
+    const DosStatus status = LastError();
+    CloseHandle(file);
+    return Failed<DosHandle>(status);
   }
   return Adopt(file);
 }
@@ -271,12 +265,10 @@ DosStatus Win32Dos::NativeRemove(std::string_view path) {
   // The entry written goes by its own spelling, which Wine's lookup takes first.
   const bool written = IsNamedWritten(resolved);
   if (written) {
-    resolved.path = DirectoryOf(resolved.path) + written_.name;
-    // Let go first: under Wine a file the shell deleted keeps its name
-    // while any handle has it open. While a name leads to our file its
-    // inode is not free, so no other file gets it.
-    CloseHandle(written_.held);
-    written_.held = nullptr;
+    resolved.path = DirectoryOf(resolved.path) + written_.Name();
+    // Let go first, so that a file the shell deleted is gone. While a name
+    // leads to our file its inode is not free, so no other file gets it.
+    written_.LetGo();
   }
   // Deleted through the handle that was checked: Wine deletes what a name
   // leads to, the target of a link put there meanwhile too, but the name

@@ -51,13 +51,7 @@ class Win32Dos : public ListingDos {
   bool IsStillWritten(void* file, const WindowsPath& resolved) const;
 
   HeldDirectory held_;
-  // make.bat as last opened for writing, its entry's name as spelled
-  // there, and a handle that holds it (for its attributes only).
-  struct Written {
-    std::optional<FileIdentity> identity;
-    std::string name;
-    void* held = nullptr;
-  } written_;
+  WrittenFile written_;
 
   std::vector<void*> handles_;  // DOS handle 5 is the first entry
 };
