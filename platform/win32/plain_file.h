@@ -7,6 +7,13 @@
 
 namespace talvex::win32 {
 
+// Opens the entry the path names, a link not followed, sharing everything;
+// INVALID_HANDLE_VALUE when it cannot.
+void* OpenEntry(const std::string& path, unsigned long access);
+
+// The attributes of what the handle has open; none set when Windows cannot tell.
+unsigned long GetFileAttributesOf(void* handle);
+
 // Refuses writing to a read-only file as Windows does, for an
 // administrator too (Wine lets root write).
 bool IsReadOnlyFile(const std::string& path);

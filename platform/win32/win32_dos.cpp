@@ -103,6 +103,20 @@ DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view patter
   const std::size_t split = pattern.find_last_of("\\/:") + 1;
   const std::string directory = held_.Resolve(pattern.substr(0, split)).path;
   const std::string_view namePattern = pattern.substr(split);
+  const WindowsPath resolved = held_.Resolve(pattern);
+  // make.bat after the shell is the file written, or it is not found: a
+  // twin of another spelling is not it.
+  if (IsNamedWritten(resolved) && namePattern.find_first_of("*?") == std::string_view::npos) {
+    std::vector<FoundEntry> matches;
+    const HANDLE file = OpenEntry(DirectoryOf(resolved.path) + written_.Name(), FILE_READ_ATTRIBUTES);
+    if (file == INVALID_HANDLE_VALUE) return {DosStatus::Success(), std::move(matches)};
+    // The low attribute bits are DOS's own.
+    if (IsStillWritten(file, resolved))
+      matches.push_back(
+          {Upper(written_.Name()), static_cast<std::uint8_t>(GetFileAttributesOf(file) & 0xFF)});
+    CloseHandle(file);
+    return {DosStatus::Success(), std::move(matches)};
+  }
   WIN32_FIND_DATAA entry;
   const HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return Failed<std::vector<FoundEntry>>(LastError());
@@ -144,6 +158,16 @@ bool Win32Dos::IsTheEntry(void* file, const WindowsPath& resolved) const {
   return directory && IsEntryOf(file, *directory, LastPart(resolved.path));
 }
 
+bool Win32Dos::IsNamedWritten(const WindowsPath& resolved) const {
+  return written_.Identity() && resolved.inHeldDirectory &&
+         SameName(LastPart(resolved.path), written_.Name());
+}
+
+bool Win32Dos::IsStillWritten(void* file, const WindowsPath& resolved) const {
+  return IsTheEntry(file, resolved) && IdentityOf(file) == written_.Identity() &&
+         (!IsNamedWritten(resolved) || LastPart(FinalPath(file)) == written_.Name());
+}
+
 DosStatus Win32Dos::Refusal(void* file, const WindowsPath& resolved, OpenAccess access) const {
   const bool writing = access == OpenAccess::kWriteOnly;
   if (!writing && !IsDiskFile(file)) return DosStatus::Failure(dos_error::kFileNotFound);
@@ -171,7 +195,11 @@ DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess acce
     CloseHandle(file);
     return Failed<DosHandle>(refused);
   }
-  if (!reading) written_ = {IdentityOf(file), std::string(LastPart(FinalPath(file)))};
+  if (!reading && !written_.Record(file)) {
+    const DosStatus status = LastError();
+    CloseHandle(file);
+    return Failed<DosHandle>(status);
+  }
   return Adopt(file);
 }
 
@@ -235,14 +263,17 @@ DosStatus Win32Dos::Close(DosHandle handle) {
 DosStatus Win32Dos::NativeRemove(std::string_view path) {
   WindowsPath resolved = held_.Resolve(path);
   // The entry written goes by its own spelling, which Wine's lookup takes first.
-  const bool written = resolved.inHeldDirectory && SameName(LastPart(resolved.path), written_.name);
-  if (written) resolved.path = DirectoryOf(resolved.path) + written_.name;
+  const bool written = IsNamedWritten(resolved);
+  if (written) {
+    resolved.path = DirectoryOf(resolved.path) + written_.Name();
+    // Let go first, so that a file the shell deleted is gone. While a name
+    // leads to our file its inode is not free, so no other file gets it.
+    written_.LetGo();
+  }
   // Deleted through the handle that was checked: Wine deletes what a name
   // leads to, the target of a link put there meanwhile too, but the name
   // of a handle only while it still leads to that handle's file.
-  const HANDLE file = CreateFileA(resolved.path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file = OpenEntry(resolved.path, DELETE | FILE_READ_ATTRIBUTES);
   if (file == INVALID_HANDLE_VALUE) return LastError();
   FILE_DISPOSITION_INFO deleted{TRUE};
   // Only the file written, under its own name and where it was written, is
@@ -250,9 +281,7 @@ DosStatus Win32Dos::NativeRemove(std::string_view path) {
   const DosStatus status =
       !written && !OneEntryAnswersEach(resolved.path, resolved.typedFrom)
           ? DosStatus::Failure(dos_error::kAccessDenied)
-      : !IsTheEntry(file, resolved) || IdentityOf(file) != written_.identity ||
-              (written && LastPart(FinalPath(file)) != written_.name)
-          ? DosStatus::Failure(dos_error::kFileNotFound)
+      : !IsStillWritten(file, resolved)                     ? DosStatus::Failure(dos_error::kFileNotFound)
       : !IsPlainFile(file) || IsReadOnlyFile(resolved.path) ? DosStatus::Failure(dos_error::kAccessDenied)
       : SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted) ? DosStatus::Success()
                                                                                         : LastError();

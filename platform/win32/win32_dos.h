@@ -44,13 +44,14 @@ class Win32Dos : public ListingDos {
   // is no file; a name that two entries answer to names neither; what is
   // written is a plain file, the entry the path names.
   DosStatus Refusal(void* file, const WindowsPath& resolved, OpenAccess access) const;
+  // Whether the path names the entry make.bat was written as, in the held directory.
+  bool IsNamedWritten(const WindowsPath& resolved) const;
+  // Whether the opened file is the one written, as the entry the path
+  // names (make.bat by the name it was written as).
+  bool IsStillWritten(void* file, const WindowsPath& resolved) const;
 
   HeldDirectory held_;
-  // make.bat as last opened for writing, and its entry's name as spelled there.
-  struct Written {
-    std::optional<FileIdentity> identity;
-    std::string name;
-  } written_;
+  WrittenFile written_;
 
   std::vector<void*> handles_;  // DOS handle 5 is the first entry
 };

@@ -264,6 +264,29 @@ TEST_F(WineCompileTest, MakeBatHeldByAnotherProcessWhenDeletedIsPermissionDenied
   EXPECT_EQ(dir.Read("make.bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
 }
 
+// Under Wine the file index is the Unix inode, which the file system gives
+// the next file made once nothing has the old one open: a make.bat written
+// after ours was deleted would pass for ours. The shell opens nothing and
+// waits while a Unix process does it.
+TEST_F(WineCompileTest, MakeBatWrittenAfterOursWasDeletedIsNotOurs) {
+  dir.Write("PROJ.MAK", "file=a.c\r\n");
+  dir.Write("GO.BAT", "@set COMSPEC=" + DosPathOf(TALVEX_WAITING_SHELL) + "\r\n@" + DosPathOf(TALVEX_BINARY) +
+                          " proj.mak\r\n");
+  std::thread neighbour([&] {
+    for (int tries = 0; tries < 3000 && !fs::exists(dir / "ran.txt"); ++tries)
+      std::this_thread::sleep_for(10ms);
+    std::error_code ignored;  // a throw here would leave Wine's processes behind
+    fs::remove(dir / "make.bat", ignored);
+    dir.Write("make.bat", "@rem theirs\r\n");
+    dir.Write("done.txt", "");
+  });
+  const RunResult result = RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = dir.path()});
+  neighbour.join();
+  EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("File not found"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(dir.Read("make.bat"), "@rem theirs\r\n");
+}
+
 TEST_F(WineCompileTest, ProgramPathWithAQuotedBlankGivesTheTailAfterIt) {
   fs::create_directory(dir / "d p");
   fs::copy_file(TALVEX_BINARY, dir / "d p" / "talvex.exe");
