@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "platform/ascii.h"
-#include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/win32/child_process.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/key_wait.h"
 #include "platform/win32/names.h"
 #include "platform/win32/plain_file.h"
+#include "platform/win32/search.h"
 
 namespace talvex::win32 {
 namespace {
@@ -117,24 +117,7 @@ DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view patter
     CloseHandle(file);
     return {DosStatus::Success(), std::move(matches)};
   }
-  WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return Failed<std::vector<FoundEntry>>(LastError());
-  std::vector<FoundEntry> matches;
-  do {
-    // Matched on the 8.3 name: the short name, or the name itself when it is one.
-    const std::string name = entry.cAlternateFileName[0] != '\0' ? entry.cAlternateFileName : entry.cFileName;
-    if (!IsValidShortName(name) || !MatchesDosPattern(namePattern, name)) continue;
-    // Under Wine a Unix device or FIFO is listed as a file; DOS lists none.
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsDiskFileAt(directory + entry.cFileName))
-      continue;
-    // Each of the names that differ only in case (Wine shows a Unix
-    // directory) is listed: a hidden one hides no other, and the open
-    // refuses a name that two answer to. The low attribute bits are DOS's own.
-    matches.push_back({Upper(name), static_cast<std::uint8_t>(entry.dwFileAttributes & 0xFF)});
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return {DosStatus::Success(), std::move(matches)};
+  return FindMatches(directory, namePattern);
 }
 
 DosResult<DosHandle> Win32Dos::Adopt(void* handle) {

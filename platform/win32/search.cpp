@@ -1,0 +1,36 @@
+#include "platform/win32/search.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/ascii.h"
+#include "platform/dos_names.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/plain_file.h"
+
+namespace talvex::win32 {
+
+DosResult<std::vector<FoundEntry>> FindMatches(const std::string& directory, std::string_view namePattern) {
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE)
+    return Failed<std::vector<FoundEntry>>(DosStatusFromWin32(GetLastError()));
+  std::vector<FoundEntry> matches;
+  do {
+    std::string name = entry.cAlternateFileName[0] != '\0' ? entry.cAlternateFileName : entry.cFileName;
+    if (!IsValidShortName(name) || !MatchesDosPattern(namePattern, name)) continue;
+    // Under Wine a Unix device or FIFO is listed as a file; DOS lists none.
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsDiskFileAt(directory + entry.cFileName))
+      continue;
+    // Each of the names that differ only in case (Wine shows a Unix
+    // directory) is listed: a hidden one hides no other, and the open
+    // refuses a name that two answer to. The low attribute bits are DOS's own.
+    std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
+    matches.push_back({std::move(name), static_cast<std::uint8_t>(entry.dwFileAttributes & 0xFF)});
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return {DosStatus::Success(), std::move(matches)};
+}
+
+}  // namespace talvex::win32
