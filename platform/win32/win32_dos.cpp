@@ -100,9 +100,7 @@ DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
 }
 
 DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view pattern, std::uint8_t) {
-  const std::size_t split = pattern.find_last_of("\\/:") + 1;
-  const std::string directory = held_.Resolve(pattern.substr(0, split)).path;
-  const std::string_view namePattern = pattern.substr(split);
+  const std::string_view namePattern = pattern.substr(pattern.find_last_of("\\/:") + 1);
   const WindowsPath resolved = held_.Resolve(pattern);
   // make.bat after the shell is the file written, or it is not found: a
   // twin of another spelling is not it.
@@ -117,7 +115,7 @@ DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view patter
     CloseHandle(file);
     return {DosStatus::Success(), std::move(matches)};
   }
-  return FindMatches(directory, namePattern);
+  return FindMatches(DirectoryOf(resolved.path), namePattern);
 }
 
 DosResult<DosHandle> Win32Dos::Adopt(void* handle) {
