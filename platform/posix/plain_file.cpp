@@ -41,7 +41,7 @@ bool MayChange(const UnixPath& mapped, const struct stat& status) {
   return IsPlainFile(status) && IsOnlySpelling(mapped) && (status.st_mode & S_IWUSR) != 0;
 }
 
-DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, const struct stat& seen) {
+DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, struct stat& seen) {
   const int fd = openat(directory, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     // A link, or a socket, of the name.
@@ -54,6 +54,7 @@ DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, c
     ::close(fd);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
+  seen = opened;
   return {DosStatus::Success(), fd};
 }
 
@@ -67,8 +68,7 @@ DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
   const DosResult<int> opened = OpenSeenFile(directory, mapped.name, access | O_NOFOLLOW, status);
   if (!opened.status.Ok()) return opened;
   // What was opened is checked, not what the name showed before.
-  if (fstat(opened.value, &status) != 0 ||
-      !(access == O_RDONLY ? IsPlainFile(status) : MayWrite(mapped, opened.value, status))) {
+  if (!(access == O_RDONLY ? IsPlainFile(status) : MayWrite(mapped, opened.value, status))) {
     ::close(opened.value);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }

@@ -27,8 +27,9 @@ bool MayChange(const UnixPath& mapped, const struct stat& status);
 // controlling one: what is there is looked at before it is opened, as
 // opening a FIFO or a device acts on it (a reader waiting at the FIFO goes
 // on, the device's driver runs). Access denied (5) when another file, a
-// link or a socket stands there by then.
-DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, const struct stat& seen);
+// link or a socket stands there by then. Once open, `seen` holds the
+// opened file's status.
+DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, struct stat& seen);
 
 // Opens the entry of a path mapped with every match, O_RDONLY or O_WRONLY,
 // without following a link, waiting on a FIFO or a device, or taking a
