@@ -290,9 +290,14 @@ TEST_F(CompileTest, NoProcessLeftForTheShellIsOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   environment.push_back("ASAN_OPTIONS=detect_leaks=0");  // the leak check needs a process of its own
 #endif
-  const RunResult result = RunWith(
-      "file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = environment},
-      Shell::kBuiltIn, {.processLimit = 1});
+  // A copy the run's own user can reach, wherever the build lies.
+  const TempDir bin;
+  fs::copy_file(TALVEX_BINARY, bin / "talvex");
+  fs::permissions(bin.path(), fs::perms::all);
+  dir.Write("PROJ.MAK", "file=a.c\r\n");
+  const RunResult result =
+      RunProcess({(bin / "talvex").string(), "proj.mak"},
+                 {.directory = dir.path(), .environment = environment}, {.processLimit = 1});
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Out of memory"));
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "make.bat"}));
