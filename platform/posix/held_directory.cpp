@@ -11,21 +11,18 @@
 
 #include "platform/dos_names.h"
 #include "platform/posix/errors.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
 
 namespace talvex::posix {
 namespace {
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // Whether Wine's lookup of the short name in the directory gives the
 // entry: an entry spelled exactly as it comes first, then the first entry
 // in directory order that answers to it by name or by hash.
 bool LeadsBack(int parent, const std::string& shortName, const struct stat& entry) {
   struct stat status;
-  if (fstatat(parent, shortName.c_str(), &status, 0) == 0) return SameFile(status, entry);
+  if (fstatat(parent, shortName.c_str(), &status, 0) == 0) return IdentityOf(status) == IdentityOf(entry);
   const int listing = openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return false;  // Wine could not look it up either
   DIR* const stream = fdopendir(listing);
@@ -37,7 +34,7 @@ bool LeadsBack(int parent, const std::string& shortName, const struct stat& entr
   while (const dirent* found = readdir(stream)) {
     const std::string_view name = found->d_name;
     if (name == "." || name == ".." || !NamesEntry(shortName, name)) continue;
-    leadsBack = fstatat(parent, found->d_name, &status, 0) == 0 && SameFile(status, entry);
+    leadsBack = fstatat(parent, found->d_name, &status, 0) == 0 && IdentityOf(status) == IdentityOf(entry);
     break;
   }
   closedir(stream);

@@ -13,6 +13,7 @@
 #include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/posix/errors.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
 
 namespace talvex::posix {
@@ -67,7 +68,7 @@ Entries TrySpellings(int directory, std::string_view part, bool everyMatch) {
   for (std::size_t i = 0; i < part.size(); ++i)
     if (IsAsciiLetter(part[i])) letters.push_back(i);
   Entries found;
-  std::vector<std::pair<dev_t, ino_t>> seen;
+  std::vector<FileIdentity> seen;
   std::string spelling(part);
   for (std::size_t lowered = 0; lowered < (std::size_t{1} << letters.size()); ++lowered) {
     for (std::size_t k = 0; k < letters.size(); ++k) {
@@ -83,9 +84,8 @@ Entries TrySpellings(int directory, std::string_view part, bool everyMatch) {
     if (found.name.empty() || spelling == part) found.name = spelling;
     found.exact = found.exact || spelling == part;
     // A file system that ignores case shows one entry under every spelling.
-    const std::pair<dev_t, ino_t> identity{status.st_dev, status.st_ino};
-    if (std::find(seen.begin(), seen.end(), identity) == seen.end()) {
-      seen.push_back(identity);
+    if (std::find(seen.begin(), seen.end(), IdentityOf(status)) == seen.end()) {
+      seen.push_back(IdentityOf(status));
       found.names.push_back(spelling);
     }
     if (!everyMatch) break;

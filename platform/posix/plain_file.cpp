@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/posix/errors.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
 #include "platform/posix/search.h"
 
@@ -49,7 +50,7 @@ DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, s
     return Failed<int>(DosStatusFromErrno(errno));
   }
   struct stat opened;
-  if (fstat(fd, &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino ||
+  if (fstat(fd, &opened) != 0 || IdentityOf(opened) != IdentityOf(seen) ||
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
@@ -73,36 +74,6 @@ DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
   return opened;
-}
-
-WrittenFile::~WrittenFile() {
-  if (kept_ >= 0) ::close(kept_);
-}
-
-DosStatus WrittenFile::Record(const UnixPath& mapped, int fd) {
-  if (kept_ >= 0) ::close(kept_);
-  kept_ = -1;
-  name_.clear();
-  struct stat status;
-  if (!mapped.inHeldDirectory || fstat(fd, &status) != 0) return DosStatus::Success();
-  kept_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (kept_ < 0) return DosStatusFromErrno(errno);
-  name_ = mapped.name;
-  device_ = status.st_dev;
-  inode_ = status.st_ino;
-  return DosStatus::Success();
-}
-
-bool WrittenFile::IsNamedBy(const UnixPath& mapped) const {
-  return !name_.empty() && mapped.inHeldDirectory && NamesEntry(mapped.lastPart, name_);
-}
-
-DosStatus WrittenFile::Check(int heldDirectory, struct stat& status) const {
-  if (fstatat(heldDirectory, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-    return DosStatusFromErrno(errno);
-  if (status.st_dev != device_ || status.st_ino != inode_)
-    return DosStatus::Failure(dos_error::kFileNotFound);
-  return DosStatus::Success();
 }
 
 }  // namespace talvex::posix

@@ -38,30 +38,4 @@ DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, s
 // or system, or is another mount than its directory.
 DosResult<int> OpenPlainFile(const UnixPath& mapped, int access);
 
-// The file DOS wrote last in the held directory, by identity: it is
-// found and deleted only while its entry is still that file.
-class WrittenFile {
- public:
-  WrittenFile() = default;
-  ~WrittenFile();
-  WrittenFile(const WrittenFile&) = delete;
-  WrittenFile& operator=(const WrittenFile&) = delete;
-
-  // Records the file open on fd as the entry the path names, and keeps it
-  // open: a file deleted and another made in its place may otherwise get
-  // its inode number. Fails only when no descriptor is left for that.
-  DosStatus Record(const UnixPath& mapped, int fd);
-  // Whether the path names the recorded entry.
-  bool IsNamedBy(const UnixPath& mapped) const;
-  // The recorded entry's status, or error 2 once it is another file.
-  DosStatus Check(int heldDirectory, struct stat& status) const;
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_;  // empty until a file is written
-  int kept_ = -1;     // the file written, held so that its inode number stays its own
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
-};
-
 }  // namespace talvex::posix

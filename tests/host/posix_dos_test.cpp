@@ -1,5 +1,6 @@
 #include "platform/posix/posix_dos.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -257,6 +258,34 @@ TEST_F(PosixDosTest, NoFreeDescriptorIsTooManyOpenFiles) {
   EXPECT_EQ(foundInAnotherCase.value, "A.MAK");
   EXPECT_EQ(foundByShortName.status.error, dos_error::kTooManyOpenFiles);
   EXPECT_EQ(foundByWildcard.status.error, dos_error::kTooManyOpenFiles);
+}
+
+// make.bat that another run has taken (its lock on its own open of the
+// file) is neither opened for writing nor created over: a sharing
+// violation, and the file as it was. Once that run lets it go it is taken,
+// and a run's own make.bat, closed after its create, is opened again.
+TEST_F(PosixDosTest, MakeBatAnotherRunHasIsNotTaken) {
+  std::ofstream(root_ / "make.bat") << "another run's";
+  const int another = open((root_ / "make.bat").c_str(), O_WRONLY | O_CLOEXEC);
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(another, F_OFD_SETLK, &whole), 0);
+  for (const DosResult<DosHandle>& taken :
+       {dos_.Open(DosPath("MAKE.BAT"), OpenAccess::kWriteOnly), dos_.Create(DosPath("MAKE.BAT"))}) {
+    EXPECT_EQ(taken.status.error, dos_error::kAccessDenied);
+    EXPECT_EQ(taken.status.extendedError, dos_error::kSharingViolation);
+  }
+  EXPECT_EQ(fs::file_size(root_ / "make.bat"), 13u);
+  close(another);
+  const DosResult<DosHandle> created = dos_.Create(DosPath("MAKE.BAT"));
+  ASSERT_TRUE(created.status.Ok());
+  EXPECT_EQ(fs::file_size(root_ / "make.bat"), 0u);
+  dos_.Close(created.value);
+  const DosResult<DosHandle> opened = dos_.Open(DosPath("MAKE.BAT"), OpenAccess::kWriteOnly);
+  EXPECT_TRUE(opened.status.Ok());
+  dos_.Close(opened.value);
+  EXPECT_TRUE(dos_.Remove(DosPath("MAKE.BAT")).Ok());
 }
 
 // make.bat written is held open until the end; with no descriptor left for
