@@ -27,7 +27,7 @@ void ReportBadCommand() {
 // The batch file is read as it was written: only a plain file with no
 // other spelling, so what runs is the make.bat just written.
 std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view batchFile) {
-  const UnixPath mapped = MapDosPath(held, batchFile, Lookup::kEveryMatch);
+  const UnixPath mapped = MapDosPath(held, batchFile);
   if (!mapped.status.Ok()) return {};
   const DosResult<int> opened = OpenPlainFile(mapped, O_RDONLY);
   if (!opened.status.Ok()) return {};
@@ -43,7 +43,7 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
 
 // Runs one line's program and waits for it; false when it cannot be run.
 bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, const posix_spawnattr_t* attributes) {
-  const UnixPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
+  const UnixPath program = MapDosPath(held, command.program);
   if (!program.status.Ok() || program.ambiguous) return false;
   return RunAndWait(program.Path(), command.arguments, attributes) == 0;
 }

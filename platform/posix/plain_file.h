@@ -17,7 +17,7 @@ namespace talvex::posix {
 // or a hard link to a file that has another name, is none.
 bool IsPlainFile(const struct stat& status);
 
-// Whether DOS may change the entry a path names, mapped with every match:
+// Whether DOS may change the entry a mapped path names:
 // a plain file, the only entry of its name in any spelling, writable by
 // its owner.
 bool MayChange(const UnixPath& mapped, const struct stat& status);
@@ -31,7 +31,7 @@ bool MayChange(const UnixPath& mapped, const struct stat& status);
 // opened file's status.
 DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, struct stat& seen);
 
-// Opens the entry of a path mapped with every match, O_RDONLY or O_WRONLY,
+// Opens the entry of a mapped path, O_RDONLY or O_WRONLY,
 // without following a link, waiting on a FIFO or a device, or taking a
 // terminal as the controlling one; access denied (5) when it is no plain
 // file, has another spelling, or, for writing, may not change, is hidden

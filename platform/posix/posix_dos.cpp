@@ -39,10 +39,10 @@ DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
   return OpenSeenFile(mapped.directory.Descriptor(), mapped.name, O_RDONLY, status);
 }
 
-// What DOS opens: the path mapped with every match, refused when a part
+// What DOS opens: the path mapped, refused when a part
 // answers to two entries and nothing tells which.
 UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
-  UnixPath mapped = MapDosPath(held, path, Lookup::kEveryMatch);
+  UnixPath mapped = MapDosPath(held, path);
   if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);
   return mapped;
 }
@@ -178,7 +178,7 @@ DosStatus PosixDos::Close(DosHandle handle) {
 }
 
 DosStatus PosixDos::NativeRemove(std::string_view path) {
-  const UnixPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
+  const UnixPath mapped = MapDosPath(held_, path);
   // The entry written, and only while it is that file; other spellings
   // are not touched.
   if (written_.IsNamedWritten(mapped)) return written_.Remove();
