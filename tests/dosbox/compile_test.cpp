@@ -346,6 +346,23 @@ TEST(DosCompileTest, AMakeBatOfUnknownAttributesIsNotWritten) {
   }
 }
 
+// DOSBox's FAT driver does not cut a file at a zero-byte write: an older,
+// longer make.bat is cut by a create once the line is written, and its
+// stale tail does not run.
+TEST(DosCompileTest, AnOlderLongerMakeBatOnAFatImageHoldsTheLineAlone) {
+  DosboxSession session;
+  session.MakeFloppy({{"PROJ.MAK", "file=a.c\r\n", ""},
+                      {"MAKE.BAT", "REM " + std::string(566, 'x') + "\r\nECHO STALE SECOND LINE RAN\r\n", ""},
+                      {"RC.COM", session.RecordingCompiler(), ""}},
+                     4096);
+  const std::size_t run = session.Add({"A:\\", " proj.mak", {}});
+  session.Run();
+  const std::string line = "A:\\RC" + Options("A:\\") + " a.c";
+  ExpectRun(session, run, kBanner + ShellEcho("A:\\", line) + kRcRan, 0);
+  EXPECT_EQ(session.Record(run, "BT"), line + "\r\n");
+  EXPECT_FALSE(session.ReadFloppy("MAKE.BAT"));
+}
+
 // DOS's current directory is the system's: a compiler that changes it
 // must not make TALVEX delete another directory's make.bat.
 TEST(DosCompileTest, DeletesTheMakeBatItWroteWhenTheCompilerChangesDirectory) {
