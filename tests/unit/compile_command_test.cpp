@@ -296,6 +296,18 @@ TEST_F(RunCompileCommandTest, FailuresEndWithTheirMessage) {
        "Too many files", false},
       {fault(Operation::kCreate, DosStatus::Critical(critical_error::kWriteProtected, true)),
        "Permission denied", false},
+      // The open after TALVEX's own create and close fails: the new make.bat stays.
+      {[](MemoryDos& d) {
+         d.faults[Operation::kOpen] = DosStatus::Critical(critical_error::kDriveNotReady, true);
+         d.faultyCall[Operation::kOpen] = 2;
+       },
+       "Disk not ready", true},
+      {[](MemoryDos& d) {
+         d.faults[Operation::kOpen] =
+             DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation);
+         d.faultyCall[Operation::kOpen] = 2;
+       },
+       "Permission denied", true},
       {fault(Operation::kWrite, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation)),
        "Permission denied", true},
       {fault(Operation::kWrite, DosStatus::Failure(dos_error::kAccessDenied)), "Path/File access error",
