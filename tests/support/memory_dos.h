@@ -1,7 +1,7 @@
 // An in-memory DOS for tests: drives, directories, files with attributes,
-// free space, a handle limit, held files, a scriptable program runner and
-// faults injected per operation. It stores and fails on request; it does
-// not interpret anything.
+// free space, a handle limit, held files, cuts left undone, a scriptable
+// program runner and faults injected per operation. It stores and fails
+// on request; it does not interpret anything.
 #pragma once
 
 #include <functional>
