@@ -31,7 +31,8 @@ DosHandle OpenForWriting(Program& program, const std::string& path) {
   return opened.value;
 }
 
-// The location is the caller's: each write in WriteBatchFile has its own.
+// The location is the caller's: the write that cuts and those of the line
+// have their own.
 void WriteBlock(Program& program, DosHandle handle, std::string_view block,
                 CallSite where = CallSite::Current()) {
   const DosResult<std::size_t> written = program.dos.Write(handle, block);
