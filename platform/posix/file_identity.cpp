@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 
+#include "platform/posix/system_calls.h"
+
 namespace talvex::posix {
 
 bool IsTheEntry(int fd, int directory, const std::string& name) {
   struct stat file, entry;
-  return fstat(fd, &file) == 0 && fstatat(directory, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return sys::fstat(fd, &file) == 0 &&
+         sys::fstatat(directory, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
          IdentityOf(file) == IdentityOf(entry);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
 #include "platform/posix/search.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
@@ -20,8 +21,8 @@ bool IsOnlySpelling(const UnixPath& mapped) { return mapped.names.size() == 1 &&
 // that holds it; a kernel that cannot say counts as the same mount.
 bool OnDirectorysMount(int directory, int fd) {
   struct statx ofDirectory, ofFile;
-  if (statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofDirectory) != 0 ||
-      statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofFile) != 0)
+  if (sys::statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofDirectory) != 0 ||
+      sys::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofFile) != 0)
     return errno == ENOSYS;
   if ((ofDirectory.stx_mask & ofFile.stx_mask & STATX_MNT_ID) == 0) return true;
   return ofDirectory.stx_mnt_id == ofFile.stx_mnt_id;
@@ -43,16 +44,16 @@ bool MayChange(const UnixPath& mapped, const struct stat& status) {
 }
 
 DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, struct stat& seen) {
-  const int fd = openat(directory, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = sys::openat(directory, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     // A link, or a socket, of the name.
     if (errno == ELOOP || errno == ENXIO) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
     return Failed<int>(DosStatusFromErrno(errno));
   }
   struct stat opened;
-  if (fstat(fd, &opened) != 0 || IdentityOf(opened) != IdentityOf(seen) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(fd);
+  if (sys::fstat(fd, &opened) != 0 || IdentityOf(opened) != IdentityOf(seen) ||
+      sys::fcntl(fd, F_SETFL, sys::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    sys::close(fd);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
   seen = opened;
@@ -63,14 +64,14 @@ DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
   if (!IsOnlySpelling(mapped)) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   const int directory = mapped.directory.Descriptor();
   struct stat status;
-  if (fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+  if (sys::fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
     return Failed<int>(DosStatusFromErrno(errno));
   if (!IsPlainFile(status)) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   const DosResult<int> opened = OpenSeenFile(directory, mapped.name, access | O_NOFOLLOW, status);
   if (!opened.status.Ok()) return opened;
   // What was opened is checked, not what the name showed before.
   if (!(access == O_RDONLY ? IsPlainFile(status) : MayWrite(mapped, opened.value, status))) {
-    ::close(opened.value);
+    sys::close(opened.value);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
   return opened;

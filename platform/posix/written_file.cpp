@@ -1,7 +1,6 @@
 #include "platform/posix/written_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include "platform/posix/names.h"
 #include "platform/posix/plain_file.h"
 #include "platform/posix/search.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
@@ -24,7 +24,7 @@ DosStatus LockForThisRun(int fd) {
   struct flock whole = {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
-  if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return DosStatus::Success();
+  if (sys::fcntl(fd, F_OFD_SETLK, &whole) == 0) return DosStatus::Success();
   if (errno == EAGAIN || errno == EACCES)
     return DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation);
   return DosStatusFromErrno(errno);
@@ -35,7 +35,7 @@ DosStatus LockForThisRun(int fd) {
 DosResult<int> WrittenFile::Record(const UnixPath& mapped, DosResult<int> opened) {
   if (!opened.status.Ok()) return opened;
   if (const DosStatus taken = Take(mapped, opened.value); !taken.Ok()) {
-    ::close(opened.value);
+    sys::close(opened.value);
     return Failed<int>(taken);
   }
   return opened;
@@ -45,8 +45,8 @@ DosResult<int> WrittenFile::RecordMade(const UnixPath& mapped, int fd) {
   if (const DosStatus taken = Take(mapped, fd); !taken.Ok()) {
     // Taken back while it is open and the entry, so it is that file.
     if (!taken.IsSharingOrLockViolation() && IsTheEntry(fd, mapped.directory.Descriptor(), mapped.name))
-      unlinkat(mapped.directory.Descriptor(), mapped.name.c_str(), 0);
-    ::close(fd);
+      sys::unlinkat(mapped.directory.Descriptor(), mapped.name.c_str(), 0);
+    sys::close(fd);
     return Failed<int>(taken);
   }
   return {DosStatus::Success(), fd};
@@ -54,7 +54,7 @@ DosResult<int> WrittenFile::RecordMade(const UnixPath& mapped, int fd) {
 
 DosStatus WrittenFile::Take(const UnixPath& mapped, int fd) {
   struct stat status;
-  if (fstat(fd, &status) != 0) return DosStatusFromErrno(errno);
+  if (sys::fstat(fd, &status) != 0) return DosStatusFromErrno(errno);
   // The file recorded, opened again, is locked already: by this run.
   const bool ours = kept_ >= 0 && IdentityOf(status) == identity_;
   if (!ours) {
@@ -66,7 +66,7 @@ DosStatus WrittenFile::Take(const UnixPath& mapped, int fd) {
     return DosStatus::Failure(dos_error::kFileNotFound);
   if (!mapped.inHeldDirectory) return DosStatus::Success();
   if (!ours) {
-    const int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const int kept = sys::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (kept < 0) return DosStatusFromErrno(errno);
     LetGo();
     kept_ = kept;
@@ -77,7 +77,7 @@ DosStatus WrittenFile::Take(const UnixPath& mapped, int fd) {
 }
 
 void WrittenFile::LetGo() {
-  if (kept_ >= 0) ::close(kept_);
+  if (kept_ >= 0) sys::close(kept_);
   kept_ = -1;
   name_.clear();
 }
@@ -104,13 +104,13 @@ DosStatus WrittenFile::Remove() {
   if (const DosStatus still = StillWritten(status); !still.Ok()) return still;
   if (!IsPlainFile(status) || (status.st_mode & S_IWUSR) == 0)
     return DosStatus::Failure(dos_error::kAccessDenied);
-  if (unlinkat(held_.Descriptor(), name_.c_str(), 0) != 0) return DosStatusFromErrno(errno);
+  if (sys::unlinkat(held_.Descriptor(), name_.c_str(), 0) != 0) return DosStatusFromErrno(errno);
   LetGo();
   return DosStatus::Success();
 }
 
 DosStatus WrittenFile::StillWritten(struct stat& status) const {
-  if (fstatat(held_.Descriptor(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+  if (sys::fstatat(held_.Descriptor(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
     return DosStatusFromErrno(errno);
   if (IdentityOf(status) != identity_) return DosStatus::Failure(dos_error::kFileNotFound);
   return DosStatus::Success();
