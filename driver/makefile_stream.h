@@ -75,6 +75,8 @@ class MakefileStream {
   Program& program_;
   DosHandle handle_;
   const std::array<bool, 256>& firstBytes_;
+  // Taken once, at the start: a path's functions are called through it.
+  const BlockScan& scan_;
   // firstBytes_ as the block scan tests it.
   FoldedRange handedOnRange_;
   // The count of passed-over lines looks for a line's "=" from its second
