@@ -2,11 +2,12 @@
 // reader never looks at. Three paths do it: with AVX2 and POPCNT
 // (block_scan_avx2.cpp) or SSE2 (block_scan_sse2.cpp), 64 bytes become bit
 // masks; the scalar path (block_scan_scalar.cpp) passes over no block and
-// the stream's byte loops count every line. The path is taken once, before
-// the first stream: an x86-64 build takes the fastest its processor has
-// (block_scan_choice_x86.cpp); a build without SSE2 has the scalar path
-// alone (block_scan_choice_scalar.cpp). The MS-DOS build is one: in 16-bit
-// code every operation on a 64-bit mask is a call to a helper routine.
+// the stream's byte loops count every line. The path is taken once, when
+// the first stream is made: an x86-64 build takes the fastest its
+// processor has (block_scan_choice_x86.cpp); a build without SSE2 has the
+// scalar path alone (block_scan_choice_scalar.cpp). The MS-DOS build is
+// one: in 16-bit code every operation on a 64-bit mask is a call to a
+// helper routine.
 #pragma once
 
 #include <cstddef>
