@@ -17,6 +17,8 @@ TALVEX_AVX2 __m256i AtMost(__m256i bytes, __m256i highest) {
   return _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, highest), bytes);
 }
 
+TALVEX_AVX2 __m256i Highest() { return _mm256_set1_epi8(static_cast<char>(kHighestControlByte)); }
+
 TALVEX_AVX2 __m256i Load(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
 
 // The masks of the block's two halves as one.
@@ -27,7 +29,7 @@ TALVEX_AVX2 std::uint64_t Bits(__m256i low, __m256i high) {
 
 struct Avx2 {
   TALVEX_AVX2 static BlockMasks Classify(const char* block, FoldedRange handedOn) {
-    const __m256i highestControl = _mm256_set1_epi8(static_cast<char>(kHighestControlByte));
+    const __m256i highestControl = Highest();
     const __m256i fold = _mm256_set1_epi8(static_cast<char>(kFoldBit));
     const __m256i low = _mm256_set1_epi8(static_cast<char>(handedOn.low));
     const __m256i span = _mm256_set1_epi8(static_cast<char>(handedOn.span));
@@ -50,19 +52,16 @@ struct Avx2 {
 
   TALVEX_AVX2 static int CountBits(std::uint64_t bits) { return __builtin_popcountll(bits); }
 
-  TALVEX_AVX2 static const char* NextControlByte(const char* from, const char* end) {
-    const __m256i highest = _mm256_set1_epi8(static_cast<char>(kHighestControlByte));
-    // 64 bytes a step while none is a control byte, as in a long line.
-    for (; end - from >= 64; from += 64) {
-      const __m256i any = _mm256_or_si256(AtMost(Load(from), highest), AtMost(Load(from + 32), highest));
-      if (_mm256_movemask_epi8(any) != 0) break;
-    }
-    for (; end - from >= 32; from += 32) {
-      const int control = _mm256_movemask_epi8(AtMost(Load(from), highest));
-      if (control != 0) return from + __builtin_ctz(static_cast<unsigned>(control));
-    }
-    while (static_cast<unsigned char>(*from) > kHighestControlByte) ++from;
-    return from;
+  static constexpr std::ptrdiff_t kWidth = 32;
+
+  TALVEX_AVX2 static unsigned ControlBits(const char* from) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(AtMost(Load(from), Highest())));
+  }
+
+  TALVEX_AVX2 static bool AnyControlByte(const char* from) {
+    const __m256i highest = Highest();
+    return _mm256_movemask_epi8(
+               _mm256_or_si256(AtMost(Load(from), highest), AtMost(Load(from + 32), highest))) != 0;
   }
 };
 
@@ -73,8 +72,12 @@ TALVEX_AVX2 __attribute__((flatten)) std::size_t PassOverPlainBlocks(const char*
   return PassOverPlainBlocksWith<Avx2>(buffer, position, filled, handedOn, lines);
 }
 
+TALVEX_AVX2 __attribute__((flatten)) const char* NextControlByte(const char* from, const char* end) {
+  return NextControlByteWith<Avx2>(from, end);
+}
+
 }  // namespace
 
-const BlockScan kAvx2BlockScan = {PassOverPlainBlocks, Avx2::NextControlByte};
+const BlockScan kAvx2BlockScan = {PassOverPlainBlocks, NextControlByte};
 
 }  // namespace talvex

@@ -13,13 +13,15 @@ __m128i AtMost(__m128i bytes, __m128i highest) { return _mm_cmpeq_epi8(_mm_min_e
 
 __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
+__m128i Highest() { return _mm_set1_epi8(static_cast<char>(kHighestControlByte)); }
+
 std::uint64_t Bits(__m128i mask) {
   return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)));
 }
 
 struct Sse2 {
   static BlockMasks Classify(const char* block, FoldedRange handedOn) {
-    const __m128i highestControl = _mm_set1_epi8(static_cast<char>(kHighestControlByte));
+    const __m128i highestControl = Highest();
     const __m128i fold = _mm_set1_epi8(static_cast<char>(kFoldBit));
     const __m128i low = _mm_set1_epi8(static_cast<char>(handedOn.low));
     const __m128i span = _mm_set1_epi8(static_cast<char>(handedOn.span));
@@ -48,26 +50,23 @@ struct Sse2 {
     return static_cast<int>((bits * 0x0101010101010101) >> 56);
   }
 
-  static const char* NextControlByte(const char* from, const char* end) {
-    const __m128i highest = _mm_set1_epi8(static_cast<char>(kHighestControlByte));
-    // 64 bytes a step while none is a control byte, as in a long line.
-    for (; end - from >= 64; from += 64) {
-      const __m128i any =
-          _mm_or_si128(_mm_or_si128(AtMost(Load(from), highest), AtMost(Load(from + 16), highest)),
-                       _mm_or_si128(AtMost(Load(from + 32), highest), AtMost(Load(from + 48), highest)));
-      if (_mm_movemask_epi8(any) != 0) break;
-    }
-    for (; end - from >= 16; from += 16) {
-      const int control = _mm_movemask_epi8(AtMost(Load(from), highest));
-      if (control != 0) return from + __builtin_ctz(static_cast<unsigned>(control));
-    }
-    while (static_cast<unsigned char>(*from) > kHighestControlByte) ++from;
-    return from;
+  static constexpr std::ptrdiff_t kWidth = 16;
+
+  static unsigned ControlBits(const char* from) {
+    return static_cast<unsigned>(_mm_movemask_epi8(AtMost(Load(from), Highest())));
+  }
+
+  static bool AnyControlByte(const char* from) {
+    const __m128i highest = Highest();
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(AtMost(Load(from), highest), AtMost(Load(from + 16), highest)),
+                     _mm_or_si128(AtMost(Load(from + 32), highest), AtMost(Load(from + 48), highest)));
+    return _mm_movemask_epi8(any) != 0;
   }
 };
 
 }  // namespace
 
-const BlockScan kSse2BlockScan = {PassOverPlainBlocksWith<Sse2>, Sse2::NextControlByte};
+const BlockScan kSse2BlockScan = {PassOverPlainBlocksWith<Sse2>, NextControlByteWith<Sse2>};
 
 }  // namespace talvex

@@ -1,7 +1,8 @@
-// What the SSE2 and AVX2 paths share: the steps over a block's bit masks.
-// Each path instantiates them with its own classification and builds the
-// result for its own instruction set, so every function here is a template
-// on that path: no code of one path can be linked in place of the other's.
+// What the SSE2 and AVX2 paths share: the steps over a block's bit masks,
+// and the search for a long line's end. Each path instantiates them with
+// its own classification and builds the result for its own instruction
+// set, so every function here is a template on that path: no code of one
+// path can be linked in place of the other's.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,22 @@ struct BlockMasks {  // bit i stands for byte i of the block
 };
 
 // `Path` has Classify(block, handedOn) giving a block's BlockMasks,
-// CountBits(mask) and NextControlByte(from, end) as in BlockScan.
+// CountBits(mask), AnyControlByte(from) telling whether one of the 64
+// bytes from `from` is a control byte, and ControlBits(from), the control
+// bytes among the kWidth bytes from `from` as a bit mask.
+template <class Path>
+const char* NextControlByteWith(const char* from, const char* end) {
+  // 64 bytes a step while none is a control byte, as in a long line.
+  for (; end - from >= 64; from += 64)
+    if (Path::AnyControlByte(from)) break;
+  for (; end - from >= Path::kWidth; from += Path::kWidth) {
+    const unsigned control = Path::ControlBits(from);
+    if (control != 0) return from + __builtin_ctz(control);
+  }
+  while (static_cast<unsigned char>(*from) > kHighestControlByte) ++from;
+  return from;
+}
+
 template <class Path>
 std::size_t PassOverPlainBlocksWith(const char* buffer, std::size_t& position, std::size_t filled,
                                     FoldedRange handedOn, std::uint64_t& lines) {
@@ -74,8 +90,8 @@ std::size_t PassOverPlainBlocksWith(const char* buffer, std::size_t& position, s
     } else if (sawEquals) {
       // Inside a long line whose "=" is behind: on to the block of its
       // next control byte.
-      const std::size_t next =
-          static_cast<std::size_t>(Path::NextControlByte(buffer + block + kBlock, buffer + filled) - buffer);
+      const std::size_t next = static_cast<std::size_t>(
+          NextControlByteWith<Path>(buffer + block + kBlock, buffer + filled) - buffer);
       block = next - next % kBlock;
       continue;
     }
