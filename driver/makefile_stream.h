@@ -75,7 +75,8 @@ class MakefileStream {
   Program& program_;
   DosHandle handle_;
   const std::array<bool, 256>& firstBytes_;
-  // Taken once, at the start: a path's functions are called through it.
+  // The block scan path's functions, called through this: the path is
+  // chosen once a run, when the first stream is made.
   const BlockScan& scan_;
   // firstBytes_ as the block scan tests it.
   FoldedRange handedOnRange_;
