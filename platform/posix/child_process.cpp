@@ -1,10 +1,10 @@
 #include "platform/posix/child_process.h"
 
-#include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/posix/system_calls.h"
 
 extern char** environ;
 
@@ -29,7 +29,7 @@ int ExecuteInChild(void* argument) {
   ChildImage& image = *static_cast<ChildImage*>(argument);
   image.error = ResetSignalsInChild(*image.childDefaults);
   if (image.error == 0) {
-    execve(image.path, image.argv, environ);
+    sys::execve(image.path, image.argv, environ);
     image.error = errno;
   }
   _exit(127);
@@ -40,13 +40,13 @@ int ExecuteInChild(void* argument) {
 KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  sigaction(SIGINT, &ignore, &savedInterrupt_);
-  sigaction(SIGQUIT, &ignore, &savedQuit_);
+  sys::sigaction(SIGINT, &ignore, &savedInterrupt_);
+  sys::sigaction(SIGQUIT, &ignore, &savedQuit_);
 }
 
 KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
-  sigaction(SIGINT, &savedInterrupt_, nullptr);
-  sigaction(SIGQUIT, &savedQuit_, nullptr);
+  sys::sigaction(SIGINT, &savedInterrupt_, nullptr);
+  sys::sigaction(SIGQUIT, &savedQuit_, nullptr);
 }
 
 int ChildStart::RunAndWait(const std::string& path, const std::vector<std::string>& arguments) {
@@ -59,26 +59,25 @@ int ChildStart::RunAndWait(const std::string& path, const std::vector<std::strin
   sigset_t all;
   sigset_t saved;
   sigfillset(&all);
-  if (sigprocmask(SIG_SETMASK, &all, &saved) != 0) return errno;
+  if (sys::sigprocmask(SIG_SETMASK, &all, &saved) != 0) return errno;
   int error = stops_.Take();
   pid_t child = -1;
   ChildImage image{path.c_str(), argv.data(), &childDefaults_, 0};
   if (error == 0 && StopAsked() == 0) {
-    child = clone(ExecuteInChild, childStack + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &image);
+    child =
+        sys::clone(ExecuteInChild, childStack + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &image);
     error = child < 0 ? errno : image.error;
     if (error == 0) SetRunningChild(child);
   }
-  if (sigprocmask(SIG_SETMASK, &saved, nullptr) != 0 && error == 0) error = errno;
+  if (sys::sigprocmask(SIG_SETMASK, &saved, nullptr) != 0 && error == 0) error = errno;
   if (child < 0) return error;
   // Waited for without reaping, so its id stays its own until no stop can
   // reach it.
   siginfo_t ended;
-  while (image.error == 0 && waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0 &&
-         errno == EINTR) {
-  }
+  if (image.error == 0)
+    sys::Uninterrupted(sys::waitid, P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT);
   SetRunningChild(0);
-  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  sys::Uninterrupted(sys::waitpid, child, nullptr, 0);
   return error;
 }
 

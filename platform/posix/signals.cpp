@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/posix/system_calls.h"
+
 namespace talvex::posix {
 namespace {
 
@@ -22,7 +24,7 @@ volatile sig_atomic_t stopAsked = 0;
 void PassStopOn(int signalNumber) {
   const int savedErrno = errno;
   stopAsked = signalNumber;
-  if (const pid_t child = runningChild; child > 0) kill(child, signalNumber);
+  if (const pid_t child = runningChild; child > 0) sys::kill(child, signalNumber);
   errno = savedErrno;
 }
 
@@ -30,7 +32,7 @@ int SetDisposition(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = SA_RESTART;
-  return sigaction(signalNumber, &action, nullptr) == 0 ? 0 : errno;
+  return sys::sigaction(signalNumber, &action, nullptr) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -42,19 +44,19 @@ sigset_t TakeSignalsAtStart() {
   sigemptyset(&childDefaults);
   for (int signalNumber : kChangedSignals) {
     struct sigaction atStart {};
-    sigaction(signalNumber, nullptr, &atStart);
+    sys::sigaction(signalNumber, nullptr, &atStart);
     if (atStart.sa_handler != SIG_IGN) sigaddset(&childDefaults, signalNumber);
   }
   // A write past a file-size limit is a short write, as a full disk is; a
   // console that takes nothing loses the text and the run goes on.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  sys::signal(SIGXFSZ, SIG_IGN);
+  sys::signal(SIGPIPE, SIG_IGN);
   return childDefaults;
 }
 
 void IgnoreKeyboardSignalsFromNowOn() {
-  std::signal(SIGINT, SIG_IGN);
-  std::signal(SIGQUIT, SIG_IGN);
+  sys::signal(SIGINT, SIG_IGN);
+  sys::signal(SIGQUIT, SIG_IGN);
 }
 
 int ResetSignalsInChild(const sigset_t& childDefaults) {
@@ -64,7 +66,7 @@ int ResetSignalsInChild(const sigset_t& childDefaults) {
   }
   sigset_t noneBlocked;
   sigemptyset(&noneBlocked);
-  return sigprocmask(SIG_SETMASK, &noneBlocked, nullptr) == 0 ? 0 : errno;
+  return sys::sigprocmask(SIG_SETMASK, &noneBlocked, nullptr) == 0 ? 0 : errno;
 }
 
 StopsPassedOn::~StopsPassedOn() {
@@ -88,12 +90,12 @@ void SetRunningChild(pid_t child) { runningChild = child; }
 int StopAsked() { return stopAsked; }
 
 void EndByStop(int signalNumber) {
-  std::signal(signalNumber, SIG_DFL);
+  sys::signal(signalNumber, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signalNumber);
+  sys::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  sys::raise(signalNumber);
   _exit(128 + signalNumber);  // not reached: the default action of a stop ends the process
 }
 
