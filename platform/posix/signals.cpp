@@ -10,9 +10,10 @@
 namespace talvex::posix {
 namespace {
 
-// The signals another program sends to stop a job: a timeout, a stopped
-// make, a terminal closed. The ones TALVEX itself brings about (SIGXCPU,
-// SIGXFSZ) or never arms (SIGVTALRM, SIGPROF) are not among them.
+// The signals another program sends to stop a job: a timeout, an
+// interrupted make, a terminal closed. Those TALVEX's own limits bring
+// about (SIGXCPU, SIGXFSZ) or that it never arms (SIGVTALRM, SIGPROF) are
+// not among them.
 constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM};
 constexpr int kChangedSignals[] = {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE, SIGTERM,
                                    SIGHUP, SIGUSR1, SIGUSR2, SIGALRM};

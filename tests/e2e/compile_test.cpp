@@ -52,20 +52,19 @@ TEST_F(CompileTest, StopWhileTheChildRunsIsPassedOnAndEndsTheRunByItsSignal) {
   struct Case {
     int signalNumber;
     const char* name;
-    Shell shell;
+    bool stoppedInTheShell;  // else in RC, run by the built-in interpreter
   };
-  const Case cases[] = {{SIGTERM, "TERM", Shell::kBuiltIn}, {SIGHUP, "HUP", Shell::kBuiltIn},
-                        {SIGUSR1, "USR1", Shell::kBuiltIn}, {SIGUSR2, "USR2", Shell::kBuiltIn},
-                        {SIGALRM, "ALRM", Shell::kBuiltIn}, {SIGTERM, "TERM", Shell::kStandIn},
-                        {SIGHUP, "HUP", Shell::kStandIn}};
+  const Case cases[] = {{SIGTERM, "TERM", false}, {SIGHUP, "HUP", false},   {SIGUSR1, "USR1", false},
+                        {SIGUSR2, "USR2", false}, {SIGALRM, "ALRM", false}, {SIGTERM, "TERM", true},
+                        {SIGHUP, "HUP", true}};
   InstallFixture("stop-parent", dir / "RC");
   InstallFixture("stop-parent", shellDir / "stopping-shell");
-  for (const auto& [signalNumber, name, shell] : cases) {
+  for (const auto& [signalNumber, name, stoppedInTheShell] : cases) {
     fs::remove(records / "run.stop");
     std::vector<std::string> environment{std::string("STOP_SIGNAL=") + name};
-    if (shell == Shell::kStandIn) environment.push_back("COMSPEC=" + (shellDir / "stopping-shell").string());
+    if (stoppedInTheShell) environment.push_back("COMSPEC=" + (shellDir / "stopping-shell").string());
     const RunResult result = Run("file=a.c\ngui=1\r\n", environment, Shell::kBuiltIn);
-    const std::string label = std::string(name) + (shell == Shell::kStandIn ? " shell" : " RC");
+    const std::string label = std::string(name) + (stoppedInTheShell ? " in the shell" : " in RC");
     EXPECT_EQ(result.output, kBanner) << label;
     EXPECT_EQ(result.exitStatus, 1000 + signalNumber) << label;
     EXPECT_EQ(Record("stop"), name) << label;
