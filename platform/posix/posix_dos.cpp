@@ -1,7 +1,6 @@
 #include "platform/posix/posix_dos.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,6 +175,8 @@ DosStatus PosixDos::Close(DosHandle handle) {
   return sys::close(handle) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
+// The entry written, in the held directory, and only while it is that
+// file; other spellings are not touched.
 DosStatus PosixDos::NativeRemove(std::string_view path) {
   const UnixPath mapped = MapDosPath(held_, path);
   // The entry written, and only while it is that file; other spellings
@@ -212,13 +213,20 @@ void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
   const UnixPath mapped = MapForOpening(held_, program);
-  const ChildStart start(childDefaults_);
-  if (!mapped.status.Ok()) {
-    if (!NamesRootCommandCom(program)) return mapped.status;
-    RunCommandInterpreter(held_, commandTail, start.attributes());
-    return DosStatus::Success();
+  ChildStart start(childDefaults_);
+  int error = 0;
+  if (mapped.status.Ok())
+    error = start.RunAndWait(mapped.Path(), SplitCommandArguments(commandTail));
+  else if (NamesRootCommandCom(program))
+    RunCommandInterpreter(held_, commandTail, start);
+  else
+    return mapped.status;
+  if (const int stop = StopAsked(); stop != 0) {
+    // A third end, which DOS does not have: make.bat deleted, nothing
+    // printed, and TALVEX dies by the signal it was stopped with.
+    written_.Remove();
+    EndByStop(stop);
   }
-  const int error = RunAndWait(mapped.Path(), SplitCommandArguments(commandTail), start.attributes());
   return error == 0 ? DosStatus::Success() : DosStatusFromSpawnError(error);
 }
 
