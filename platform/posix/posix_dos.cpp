@@ -39,8 +39,8 @@ DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
   return OpenSeenFile(mapped.directory.Descriptor(), mapped.name, O_RDONLY, status);
 }
 
-// What DOS opens: the path mapped, refused when a part
-// answers to two entries and nothing tells which.
+// What DOS opens: the path mapped, refused when a part answers to two
+// entries and nothing tells which.
 UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
   UnixPath mapped = MapDosPath(held, path);
   if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);

@@ -43,7 +43,8 @@ DosResult<int> WrittenFile::Record(const UnixPath& mapped, DosResult<int> opened
 
 DosResult<int> WrittenFile::RecordMade(const UnixPath& mapped, int fd) {
   if (const DosStatus taken = Take(mapped, fd); !taken.Ok()) {
-    // Taken back while it is open and the entry, so it is that file.
+    // One that another run locked first is that run's now; else it is
+    // taken back while it is open and the entry, so it is that file.
     if (!taken.IsSharingOrLockViolation() && IsTheEntry(fd, mapped.directory.Descriptor(), mapped.name))
       sys::unlinkat(mapped.directory.Descriptor(), mapped.name.c_str(), 0);
     sys::close(fd);
