@@ -96,19 +96,24 @@ TEST_F(SystemCallFaultTest, DiskErrorInTheLookup) {
 enum class AnotherRun { kDeletesIt, kTakesIt, kDeletesItAndTakesItsOwn, kTakesTheOneJustMade };
 AnotherRun another;
 
+// Another run's open of make.bat, with what it writes there, and its lock.
+void TakeAsAnotherRun(std::string_view bytes) {
+  const int its = ::open("make.bat", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::write(its, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+      ::fcntl(its, F_OFD_SETLK, &whole) != 0)
+    _exit(127);
+}
+
 int LockAfterAnotherRun(int fd, int command, struct flock* lock) {
   static bool acted = false;
   if (!std::exchange(acted, true)) {
     if (another == AnotherRun::kDeletesIt || another == AnotherRun::kDeletesItAndTakesItsOwn)
       ::unlink("make.bat");
-    if (another != AnotherRun::kDeletesIt) {
-      const int its = ::open("make.bat", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-      if (another == AnotherRun::kDeletesItAndTakesItsOwn && ::write(its, "its own\r\n", 9) != 9) _exit(127);
-      struct flock whole = {};
-      whole.l_type = F_WRLCK;
-      whole.l_whence = SEEK_SET;
-      if (::fcntl(its, F_OFD_SETLK, &whole) != 0) _exit(127);
-    }
+    if (another != AnotherRun::kDeletesIt)
+      TakeAsAnotherRun(another == AnotherRun::kDeletesItAndTakesItsOwn ? "its own\r\n" : "");
   }
   return ::fcntl(fd, command, lock);
 }
@@ -144,6 +149,23 @@ TEST_F(SystemCallFaultTest, AnotherRunJustBeforeTheLock) {
     }
     std::filesystem::remove(root_ / "make.bat");
   }
+}
+
+// Another run makes and takes make.bat between this run's look for it and
+// its create: the create finds it there, and goes over it only with the lock.
+TEST_F(SystemCallFaultTest, AnotherRunMakesMakeBatJustBeforeTheCreate) {
+  directory_.Write("proj.mak", "file=a.c\r\n");
+  const RunResult result = RunIn("proj.mak", [] {
+    setenv("COMSPEC", "/bin/true", 1);
+    return SystemCallOverride(
+        &SystemCalls::openat, +[](int directory, const char* path, int flags, mode_t mode) {
+          if ((flags & O_EXCL) != 0) TakeAsAnotherRun("its own\r\n");
+          return ::openat(directory, path, flags, mode);
+        });
+  });
+  EXPECT_EQ(result.output, kBanner + Report("Permission denied"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(directory_.Read("make.bat"), "its own\r\n");
 }
 
 // The shell's start failing in the parent (no process) or in the child (its
