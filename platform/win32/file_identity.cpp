@@ -24,28 +24,6 @@ std::optional<FileIdentity> IdentityAt(const std::string& path) {
   return identity;
 }
 
-bool WrittenFile::Record(void* file) {
-  const HANDLE held =
-      ReOpenFile(file, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-  if (held == INVALID_HANDLE_VALUE) return false;
-  const std::optional<FileIdentity> identity = IdentityOf(held);
-  if (!identity || identity != IdentityOf(file)) {
-    CloseHandle(held);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  LetGo();
-  identity_ = identity;
-  name_ = LastPart(FinalPath(file));
-  held_ = held;
-  return true;
-}
-
-void WrittenFile::LetGo() {
-  if (held_ != nullptr) CloseHandle(held_);
-  held_ = nullptr;
-}
-
 bool IsEntryOf(void* file, const FileIdentity& directory, std::string_view name) {
   const std::string path = FinalPath(file);
   const std::size_t split = path.find_last_of('\\') + 1;

@@ -1,0 +1,147 @@
+#include "platform/win32/written_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/ascii.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/names.h"
+#include "platform/win32/plain_file.h"
+
+namespace talvex::win32 {
+namespace {
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
+  return text;
+}
+
+}  // namespace
+
+DosResult<void*> WrittenFile::Open(const WindowsPath& resolved) {
+  // make.bat in a directory whose shown name leads elsewhere is not the
+  // one the shell would run.
+  if (IsReadOnlyFile(resolved.path) || (resolved.inHeldDirectory && !directory_.HasDosForm()))
+    return Failed<void*>(DosStatus::Failure(dos_error::kAccessDenied));
+  // Shared as DOS compatibility mode shares: readers alongside, one writer.
+  const HANDLE file =
+      CreateFileA(resolved.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError());
+  // A name that two entries answer to names neither.
+  const DosStatus status = !OneEntryAnswersEach(resolved.path, resolved.typedFrom) || !IsPlainFile(file) ||
+                                   !IsTheEntry(file, resolved)
+                               ? DosStatus::Failure(dos_error::kAccessDenied)
+                               : Hold(file);
+  if (!status.Ok()) {
+    CloseHandle(file);
+    return Failed<void*>(status);
+  }
+  return {DosStatus::Success(), file};
+}
+
+DosResult<void*> WrittenFile::Create(const WindowsPath& resolved) {
+  const DosResult<void*> existing = Open(resolved);
+  if (existing.status.Ok()) {
+    if (SetEndOfFile(existing.value)) return existing;
+    const DosStatus status = DosStatusFromLastError();
+    CloseHandle(existing.value);
+    LetGo();
+    return Failed<void*>(status);
+  }
+  if (existing.status.error != dos_error::kFileNotFound) return existing;
+  // A new file only: a link left in its place is not followed.
+  const HANDLE file =
+      CreateFileA(WithNameInLowerCase(resolved.path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError(HostOperation::kCreate));
+  return {DosStatus::Success(), file};
+}
+
+std::optional<std::vector<FoundEntry>> WrittenFile::Find(const WindowsPath& resolved) const {
+  if (!Names(resolved)) return std::nullopt;
+  // After the shell the file written is found, or nothing: a twin of
+  // another spelling is not it.
+  std::vector<FoundEntry> matches;
+  const HANDLE file = OpenEntry(DirectoryOf(resolved.path) + name_, FILE_READ_ATTRIBUTES);
+  if (file == INVALID_HANDLE_VALUE) return matches;
+  // The low attribute bits are DOS's own.
+  if (IsStillWritten(file, resolved))
+    matches.push_back({Upper(name_), static_cast<std::uint8_t>(GetFileAttributesOf(file) & 0xFF)});
+  CloseHandle(file);
+  return matches;
+}
+
+DosStatus WrittenFile::Delete(WindowsPath resolved) {
+  // The entry written goes by its own spelling, which Wine's lookup takes first.
+  const bool written = Names(resolved);
+  if (written) {
+    resolved.path = DirectoryOf(resolved.path) + name_;
+    // Let go first, so that a file the shell deleted is gone. While a name
+    // leads to our file its inode is not free, so no other file gets it.
+    LetGo();
+  }
+  // Deleted through the handle that was checked: Wine deletes what a name
+  // leads to, the target of a link put there meanwhile too, but the name
+  // of a handle only while it still leads to that handle's file.
+  const HANDLE file = OpenEntry(resolved.path, DELETE | FILE_READ_ATTRIBUTES);
+  if (file == INVALID_HANDLE_VALUE) return DosStatusFromLastError();
+  FILE_DISPOSITION_INFO deleted{TRUE};
+  // Only the file written, under its own name and where it was written, is
+  // deleted: another file, name or place there now is not found.
+  const DosStatus status = !written && !OneEntryAnswersEach(resolved.path, resolved.typedFrom)
+                               ? DosStatus::Failure(dos_error::kAccessDenied)
+                           : !IsStillWritten(file, resolved) ? DosStatus::Failure(dos_error::kFileNotFound)
+                           : !IsPlainFile(file) || IsReadOnlyFile(resolved.path)
+                               ? DosStatus::Failure(dos_error::kAccessDenied)
+                           : SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted)
+                               ? DosStatus::Success()
+                               : DosStatusFromLastError();
+  CloseHandle(file);
+  return status;
+}
+
+DosStatus WrittenFile::Hold(void* file) {
+  // For its attributes only and sharing everything, so that others read,
+  // write and delete it as before but no file made after it gets its
+  // identity (under Wine the Unix inode).
+  const HANDLE held =
+      ReOpenFile(file, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (held == INVALID_HANDLE_VALUE) return DosStatusFromLastError();
+  const std::optional<FileIdentity> identity = IdentityOf(held);
+  if (!identity || identity != IdentityOf(file)) {
+    CloseHandle(held);
+    return DosStatus::Failure(dos_error::kAccessDenied);
+  }
+  LetGo();
+  identity_ = identity;
+  name_ = LastPart(FinalPath(file));
+  held_ = held;
+  return DosStatus::Success();
+}
+
+void WrittenFile::LetGo() {
+  if (held_ != nullptr) CloseHandle(held_);
+  held_ = nullptr;
+}
+
+bool WrittenFile::Names(const WindowsPath& resolved) const {
+  return identity_ && resolved.inHeldDirectory && SameName(LastPart(resolved.path), name_);
+}
+
+bool WrittenFile::IsTheEntry(void* file, const WindowsPath& resolved) const {
+  const std::optional<FileIdentity> directory = DirectoryIdentity(resolved);
+  return directory && IsEntryOf(file, *directory, LastPart(resolved.path));
+}
+
+bool WrittenFile::IsStillWritten(void* file, const WindowsPath& resolved) const {
+  return IsTheEntry(file, resolved) && IdentityOf(file) == identity_ &&
+         (!Names(resolved) || LastPart(FinalPath(file)) == name_);
+}
+
+std::optional<FileIdentity> WrittenFile::DirectoryIdentity(const WindowsPath& resolved) const {
+  return resolved.inHeldDirectory ? directory_.Identity() : IdentityAt(DirectoryOf(resolved.path));
+}
+
+}  // namespace talvex::win32
