@@ -12,6 +12,10 @@
 namespace talvex::win32 {
 namespace {
 
+// Readers alongside, as the shell needs, and a compiler may delete it; no
+// other writer, as DOS compatibility mode allows one.
+constexpr DWORD kOneWriter = FILE_SHARE_READ | FILE_SHARE_DELETE;
+
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
   return text;
@@ -24,10 +28,9 @@ DosResult<void*> WrittenFile::Open(const WindowsPath& resolved) {
   // one the shell would run.
   if (IsReadOnlyFile(resolved.path) || (resolved.inHeldDirectory && !directory_.HasDosForm()))
     return Failed<void*>(DosStatus::Failure(dos_error::kAccessDenied));
-  // Shared as DOS compatibility mode shares: readers alongside, one writer.
-  const HANDLE file =
-      CreateFileA(resolved.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  // Held from the open on, so that no other run cuts it first.
+  const HANDLE file = CreateFileA(resolved.path.c_str(), GENERIC_WRITE, kOneWriter, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError());
   // A name that two entries answer to names neither.
   const DosStatus status = !OneEntryAnswersEach(resolved.path, resolved.typedFrom) || !IsPlainFile(file) ||
@@ -51,10 +54,11 @@ DosResult<void*> WrittenFile::Create(const WindowsPath& resolved) {
     return Failed<void*>(status);
   }
   if (existing.status.error != dos_error::kFileNotFound) return existing;
-  // A new file only: a link left in its place is not followed.
+  // A new file only: a link left in its place is not followed. DOS's
+  // create, close and open leave it held by the open.
   const HANDLE file =
-      CreateFileA(WithNameInLowerCase(resolved.path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      CreateFileA(WithNameInLowerCase(resolved.path).c_str(), GENERIC_WRITE, kOneWriter, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError(HostOperation::kCreate));
   return {DosStatus::Success(), file};
 }
@@ -84,8 +88,11 @@ DosStatus WrittenFile::Delete(WindowsPath resolved) {
   }
   // Deleted through the handle that was checked: Wine deletes what a name
   // leads to, the target of a link put there meanwhile too, but the name
-  // of a handle only while it still leads to that handle's file.
-  const HANDLE file = OpenEntry(resolved.path, DELETE | FILE_READ_ATTRIBUTES);
+  // of a handle only while it still leads to that handle's file. Another
+  // run that took the file once we let go holds it for writing: a sharing
+  // violation, and none takes it while this handle is open.
+  const HANDLE file = CreateFileA(resolved.path.c_str(), DELETE | FILE_READ_ATTRIBUTES, kOneWriter, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return DosStatusFromLastError();
   FILE_DISPOSITION_INFO deleted{TRUE};
   // Only the file written, under its own name and where it was written, is
@@ -103,14 +110,15 @@ DosStatus WrittenFile::Delete(WindowsPath resolved) {
 }
 
 DosStatus WrittenFile::Hold(void* file) {
-  // For its attributes only and sharing everything, so that others read,
-  // write and delete it as before but no file made after it gets its
+  // The same open file, so that its share mode stays when the caller
+  // closes its handle; and while it is open no file made after it gets its
   // identity (under Wine the Unix inode).
-  const HANDLE held =
-      ReOpenFile(file, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-  if (held == INVALID_HANDLE_VALUE) return DosStatusFromLastError();
+  HANDLE held;
+  if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &held, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    return DosStatusFromLastError();
   const std::optional<FileIdentity> identity = IdentityOf(held);
-  if (!identity || identity != IdentityOf(file)) {
+  if (!identity) {
     CloseHandle(held);
     return DosStatus::Failure(dos_error::kAccessDenied);
   }

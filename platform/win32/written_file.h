@@ -1,7 +1,7 @@
 // make.bat, the one file a run writes. It is written only where DOS would
-// let a program write it, as the plain file the path names, and it is
-// deleted only while it is still the file written, by the name it was
-// written as.
+// let a program write it, as the plain file the path names; from its open
+// for writing until its delete it is this run's alone, and it is deleted
+// only while it is still the file written, by the name it was written as.
 #pragma once
 
 #include <optional>
@@ -21,8 +21,9 @@ class WrittenFile {
   WrittenFile& operator=(const WrittenFile&) = delete;
   ~WrittenFile() { LetGo(); }
 
-  // Opens the existing file for writing, uncut, and records which file it
-  // is. The handle is the caller's to close.
+  // Opens the existing file for writing, uncut, and holds it until Delete:
+  // the shell and a compiler read and delete it, another run cannot
+  // write it (a sharing violation). The handle is the caller's to close.
   DosResult<void*> Open(const WindowsPath& resolved);
   // Opens the existing file as Open does and cuts it, or makes a new one.
   DosResult<void*> Create(const WindowsPath& resolved);
@@ -34,7 +35,7 @@ class WrittenFile {
   DosStatus Delete(WindowsPath resolved);
 
  private:
-  // Records which file the open one is, and keeps its identity taken.
+  // Keeps the open file as this run's, its share mode with it.
   DosStatus Hold(void* file);
   // Under Wine a file deleted by another keeps its name while any handle
   // has it open.
