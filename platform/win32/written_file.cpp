@@ -16,6 +16,17 @@ namespace {
 // other writer, as DOS compatibility mode allows one.
 constexpr DWORD kOneWriter = FILE_SHARE_READ | FILE_SHARE_DELETE;
 
+// Where Wine starts a program whose own directory it cannot use: no build
+// belongs in Windows' own directories.
+bool IsWindowsOwn(const std::optional<FileIdentity>& directory) {
+  const auto is = [&directory](UINT(WINAPI * where)(LPSTR, UINT)) {
+    char path[MAX_PATH];
+    const UINT length = where(path, MAX_PATH);
+    return length > 0 && length < MAX_PATH && IdentityAt(path) == directory;
+  };
+  return directory && (is(GetWindowsDirectoryA) || is(GetSystemDirectoryA));
+}
+
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
   return text;
@@ -26,7 +37,8 @@ std::string Upper(std::string text) {
 DosResult<void*> WrittenFile::Open(const WindowsPath& resolved) {
   // make.bat in a directory whose shown name leads elsewhere is not the
   // one the shell would run.
-  if (IsReadOnlyFile(resolved.path) || (resolved.inHeldDirectory && !directory_.HasDosForm()))
+  if (IsReadOnlyFile(resolved.path) || (resolved.inHeldDirectory && !directory_.HasDosForm()) ||
+      IsWindowsOwn(DirectoryIdentity(resolved)))
     return Failed<void*>(DosStatus::Failure(dos_error::kAccessDenied));
   // Held from the open on, so that no other run cuts it first.
   const HANDLE file = CreateFileA(resolved.path.c_str(), GENERIC_WRITE, kOneWriter, nullptr, OPEN_EXISTING,

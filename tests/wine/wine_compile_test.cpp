@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -336,6 +337,47 @@ TEST_F(WineCompileTest, MakeBatWrittenAfterOursWasDeletedIsNotOurs) {
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("File not found"));
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(dir.Read("make.bat"), "@rem theirs\r\n");
+}
+
+// Wine starts a program whose Unix directory it cannot use (a name with
+// "*" or a control character) in C:\\windows: no build runs there, nor in
+// the system directory, and make.bat there is left as it is, or not made.
+TEST_F(WineCompileTest, NoBuildRunsInWindowsOwnDirectories) {
+  const char* prefix = std::getenv("WINEPREFIX");
+  const fs::path windows = (prefix != nullptr ? fs::path(prefix) : fs::path(std::getenv("HOME")) / ".wine") /
+                           "drive_c" / "windows";
+  dir.Write("PROJ.MAK", "file=a.c\r\n");
+  dir.Write("GO.BAT", "@cd /d %windir%\\system32\r\n@" + DosPathOf(TALVEX_BINARY) + " " +
+                          dir.DosPath("PROJ.MAK") + "\r\n");
+  const auto startedIn = [&](const std::string& unusable) {
+    fs::create_directory(dir / unusable);
+    return RunTalvex({.arguments = {dir.DosPath("PROJ.MAK")}, .directory = dir / unusable});
+  };
+  struct Case {
+    std::string_view where;
+    fs::path victim;
+    std::function<RunResult()> run;
+  };
+  const Case cases[] = {
+      {"a directory with *", windows / "make.bat", [&] { return startedIn("a*b"); }},
+      {"a directory with a control character", windows / "make.bat", [&] { return startedIn("a\x01b"); }},
+      {"the system directory", windows / "system32" / "make.bat",
+       [&] {
+         return RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = dir.path()});
+       }},
+  };
+  for (const auto& [where, victim, run] : cases)
+    for (const bool victimThere : {true, false}) {
+      if (victimThere) std::ofstream(victim, std::ios::binary) << "@rem victim\r\n";
+      const RunResult result = run();
+      EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << where;
+      EXPECT_EQ(result.exitStatus, 255) << where;
+      std::ifstream in(victim, std::ios::binary);
+      EXPECT_EQ(in ? std::string(std::istreambuf_iterator<char>(in), {}) : "none",
+                victimThere ? "@rem victim\r\n" : "none")
+          << where;
+      fs::remove(victim);
+    }
 }
 
 TEST_F(WineCompileTest, ProgramPathWithAQuotedBlankGivesTheTailAfterIt) {
