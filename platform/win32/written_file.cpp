@@ -35,39 +35,26 @@ std::string Upper(std::string text) {
 }  // namespace
 
 DosResult<void*> WrittenFile::Open(const WindowsPath& resolved) {
-  // make.bat in a directory whose shown name leads elsewhere is not the
-  // one the shell would run.
-  if (IsReadOnlyFile(resolved.path) || (resolved.inHeldDirectory && !directory_.HasDosForm()) ||
-      IsWindowsOwn(DirectoryIdentity(resolved)))
-    return Failed<void*>(DosStatus::Failure(dos_error::kAccessDenied));
-  // Held from the open on, so that no other run cuts it first.
-  const HANDLE file = CreateFileA(resolved.path.c_str(), GENERIC_WRITE, kOneWriter, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError());
-  // A name that two entries answer to names neither.
-  const DosStatus status = !OneEntryAnswersEach(resolved.path, resolved.typedFrom) || !IsPlainFile(file) ||
-                                   !IsTheEntry(file, resolved)
-                               ? DosStatus::Failure(dos_error::kAccessDenied)
-                               : Hold(file);
-  if (!status.Ok()) {
-    CloseHandle(file);
-    return Failed<void*>(status);
-  }
-  return {DosStatus::Success(), file};
+  const DosResult<void*> opened = OpenWritable(resolved);
+  if (!opened.status.Ok()) return opened;
+  const DosStatus held = Hold(opened.value);
+  if (held.Ok()) return opened;
+  CloseHandle(opened.value);
+  return Failed<void*>(held);
 }
 
 DosResult<void*> WrittenFile::Create(const WindowsPath& resolved) {
-  const DosResult<void*> existing = Open(resolved);
+  // Not held: DOS's create, close and open leave it held by the open,
+  // which a hold taken here would refuse.
+  const DosResult<void*> existing = OpenWritable(resolved);
   if (existing.status.Ok()) {
     if (SetEndOfFile(existing.value)) return existing;
     const DosStatus status = DosStatusFromLastError();
     CloseHandle(existing.value);
-    LetGo();
     return Failed<void*>(status);
   }
   if (existing.status.error != dos_error::kFileNotFound) return existing;
-  // A new file only: a link left in its place is not followed. DOS's
-  // create, close and open leave it held by the open.
+  // A new file only: a link left in its place is not followed.
   const HANDLE file =
       CreateFileA(WithNameInLowerCase(resolved.path).c_str(), GENERIC_WRITE, kOneWriter, nullptr, CREATE_NEW,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -119,6 +106,24 @@ DosStatus WrittenFile::Delete(WindowsPath resolved) {
                                : DosStatusFromLastError();
   CloseHandle(file);
   return status;
+}
+
+DosResult<void*> WrittenFile::OpenWritable(const WindowsPath& resolved) const {
+  // make.bat in a directory whose shown name leads elsewhere is not the
+  // one the shell would run.
+  if (IsReadOnlyFile(resolved.path) || (resolved.inHeldDirectory && !directory_.HasDosForm()) ||
+      IsWindowsOwn(DirectoryIdentity(resolved)))
+    return Failed<void*>(DosStatus::Failure(dos_error::kAccessDenied));
+  // Opened uncut: another run's file is cut only by the run that holds it.
+  const HANDLE file = CreateFileA(resolved.path.c_str(), GENERIC_WRITE, kOneWriter, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError());
+  // A name that two entries answer to names neither.
+  if (OneEntryAnswersEach(resolved.path, resolved.typedFrom) && IsPlainFile(file) &&
+      IsTheEntry(file, resolved))
+    return {DosStatus::Success(), file};
+  CloseHandle(file);
+  return Failed<void*>(DosStatus::Failure(dos_error::kAccessDenied));
 }
 
 DosStatus WrittenFile::Hold(void* file) {

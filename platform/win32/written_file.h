@@ -25,7 +25,8 @@ class WrittenFile {
   // the shell and a compiler read and delete it, another run cannot
   // write it (a sharing violation). The handle is the caller's to close.
   DosResult<void*> Open(const WindowsPath& resolved);
-  // Opens the existing file as Open does and cuts it, or makes a new one.
+  // Opens the existing file as Open does, but does not hold it, and cuts
+  // it; or makes a new one.
   DosResult<void*> Create(const WindowsPath& resolved);
   // What a search finds for a path that names the file written: that file,
   // by its own spelling, or nothing; none where the path does not name it.
@@ -35,6 +36,9 @@ class WrittenFile {
   DosStatus Delete(WindowsPath resolved);
 
  private:
+  // Opens the existing file for writing, uncut, where DOS would let it be
+  // written and only as the plain file the path names.
+  DosResult<void*> OpenWritable(const WindowsPath& resolved) const;
   // Keeps the open file as this run's, its share mode with it.
   DosStatus Hold(void* file);
   // Under Wine a file deleted by another keeps its name while any handle
