@@ -1,8 +1,6 @@
 #include "platform/posix/child_process.h"
 
-#include <sys/wait.h>
-
-#include <cerrno>
+#include "platform/posix/system_calls.h"
 
 extern char** environ;
 
@@ -11,13 +9,13 @@ namespace talvex::posix {
 KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  sigaction(SIGINT, &ignore, &savedInterrupt_);
-  sigaction(SIGQUIT, &ignore, &savedQuit_);
+  sys::sigaction(SIGINT, &ignore, &savedInterrupt_);
+  sys::sigaction(SIGQUIT, &ignore, &savedQuit_);
 }
 
 KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
-  sigaction(SIGINT, &savedInterrupt_, nullptr);
-  sigaction(SIGQUIT, &savedQuit_, nullptr);
+  sys::sigaction(SIGINT, &savedInterrupt_, nullptr);
+  sys::sigaction(SIGQUIT, &savedQuit_, nullptr);
 }
 
 ChildStart::ChildStart(const sigset_t& childDefaults) {
@@ -38,11 +36,10 @@ int RunAndWait(const std::string& path, const std::vector<std::string>& argument
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t child;
-  const int error = posix_spawn(&child, path.c_str(), nullptr, attributes, argv.data(), environ);
+  const int error = sys::posix_spawn(&child, path.c_str(), nullptr, attributes, argv.data(), environ);
   if (error != 0) return error;
   int status;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  sys::Uninterrupted(sys::waitpid, child, &status, 0);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/posix/child_process.h"
 #include "platform/posix/lookup.h"
 #include "platform/posix/plain_file.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
@@ -21,7 +22,7 @@ constexpr std::string_view kBadCommand = "Bad command or file name\r\n";
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void ReportBadCommand() {
-  [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kBadCommand.data(), kBadCommand.size());
+  [[maybe_unused]] const ssize_t written = sys::write(STDOUT_FILENO, kBadCommand.data(), kBadCommand.size());
 }
 
 // The batch file is read as it was written: only a plain file with no
@@ -35,9 +36,9 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
   std::string text;
   char block[4096];
   ssize_t count;
-  while ((count = ::read(fd, block, sizeof block)) > 0 || (count < 0 && errno == EINTR))
-    if (count > 0) text.append(block, static_cast<std::size_t>(count));
-  ::close(fd);
+  while ((count = sys::Uninterrupted(sys::read, fd, block, sizeof block)) > 0)
+    text.append(block, static_cast<std::size_t>(count));
+  sys::close(fd);
   return text;
 }
 

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "platform/posix/system_calls.h"
+
 namespace talvex::posix {
 namespace {
 
@@ -16,19 +18,19 @@ sigset_t TakeSignalsAtStart() {
   sigemptyset(&childDefaults);
   for (int signalNumber : kChangedSignals) {
     struct sigaction atStart {};
-    sigaction(signalNumber, nullptr, &atStart);
+    sys::sigaction(signalNumber, nullptr, &atStart);
     if (atStart.sa_handler != SIG_IGN) sigaddset(&childDefaults, signalNumber);
   }
   // A write past a file-size limit is a short write, as a full disk is; a
   // console that takes nothing loses the text and the run goes on.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  sys::signal(SIGXFSZ, SIG_IGN);
+  sys::signal(SIGPIPE, SIG_IGN);
   return childDefaults;
 }
 
 void IgnoreKeyboardSignalsFromNowOn() {
-  std::signal(SIGINT, SIG_IGN);
-  std::signal(SIGQUIT, SIG_IGN);
+  sys::signal(SIGINT, SIG_IGN);
+  sys::signal(SIGQUIT, SIG_IGN);
 }
 
 }  // namespace talvex::posix
