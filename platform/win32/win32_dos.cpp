@@ -11,6 +11,7 @@
 #include "platform/ascii.h"
 #include "platform/host.h"
 #include "platform/win32/child_process.h"
+#include "platform/win32/code_pages.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/key_wait.h"
 #include "platform/win32/names.h"
@@ -77,14 +78,14 @@ DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
   const std::string& shown = held_.Shown();
   if (shown.size() >= 3 && UpperAscii(shown[0]) == 'A' + drive)
     return {DosStatus::Success(), shown.substr(3)};
-  const char driveOnly[] = {static_cast<char>('A' + drive), ':', '\0'};
-  char full[MAX_PATH];
-  DWORD length = GetFullPathNameA(driveOnly, MAX_PATH, full, nullptr);
+  const wchar_t driveOnly[] = {static_cast<wchar_t>(L'A' + drive), L':', L'\0'};
+  wchar_t full[MAX_PATH];
+  DWORD length = GetFullPathNameW(driveOnly, MAX_PATH, full, nullptr);
   if (length == 0 || length >= MAX_PATH)
     return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-  char shortPath[MAX_PATH];
-  length = GetShortPathNameA(full, shortPath, MAX_PATH);
-  std::string directory = length > 0 && length < MAX_PATH ? shortPath : full;
+  wchar_t shortPath[MAX_PATH];
+  length = GetShortPathNameW(full, shortPath, MAX_PATH);
+  std::string directory = DosFromUtf8(Utf8(length > 0 && length < MAX_PATH ? shortPath : full));
   directory.erase(0, 3);  // "X:\"
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();
   return {DosStatus::Success(), directory};
@@ -118,8 +119,9 @@ DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess acce
   const WindowsPath resolved = held_.Resolve(path);
   if (access == OpenAccess::kWriteOnly) return Adopt(written_.Open(resolved));
   // Shared as DOS compatibility mode shares: readers alongside, one writer.
-  const HANDLE file = CreateFileA(resolved.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(Wide(resolved.path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(DosStatusFromLastError());
   // A device or pipe is no file; a name that two entries answer to names neither.
   const DosStatus refused = !IsDiskFile(file) ? DosStatus::Failure(dos_error::kFileNotFound)

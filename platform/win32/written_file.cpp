@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/win32/code_pages.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/names.h"
 #include "platform/win32/plain_file.h"
@@ -19,12 +20,12 @@ constexpr DWORD kOneWriter = FILE_SHARE_READ | FILE_SHARE_DELETE;
 // Where Wine starts a program whose own directory it cannot use: no build
 // belongs in Windows' own directories.
 bool IsWindowsOwn(const std::optional<FileIdentity>& directory) {
-  const auto is = [&directory](UINT(WINAPI * where)(LPSTR, UINT)) {
-    char path[MAX_PATH];
+  const auto is = [&directory](UINT(WINAPI * where)(LPWSTR, UINT)) {
+    wchar_t path[MAX_PATH];
     const UINT length = where(path, MAX_PATH);
-    return length > 0 && length < MAX_PATH && IdentityAt(path) == directory;
+    return length > 0 && length < MAX_PATH && IdentityAt(Utf8({path, length})) == directory;
   };
-  return directory && (is(GetWindowsDirectoryA) || is(GetSystemDirectoryA));
+  return directory && (is(GetWindowsDirectoryW) || is(GetSystemDirectoryW));
 }
 
 std::string Upper(std::string text) {
@@ -56,8 +57,8 @@ DosResult<void*> WrittenFile::Create(const WindowsPath& resolved) {
   if (existing.status.error != dos_error::kFileNotFound) return existing;
   // A new file only: a link left in its place is not followed.
   const HANDLE file =
-      CreateFileA(WithNameInLowerCase(resolved.path).c_str(), GENERIC_WRITE, kOneWriter, nullptr, CREATE_NEW,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      CreateFileW(Wide(WithNameInLowerCase(resolved.path)).c_str(), GENERIC_WRITE, kOneWriter, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError(HostOperation::kCreate));
   return {DosStatus::Success(), file};
 }
@@ -90,8 +91,8 @@ DosStatus WrittenFile::Delete(WindowsPath resolved) {
   // of a handle only while it still leads to that handle's file. Another
   // run that took the file once we let go holds it for writing: a sharing
   // violation, and none takes it while this handle is open.
-  const HANDLE file = CreateFileA(resolved.path.c_str(), DELETE | FILE_READ_ATTRIBUTES, kOneWriter, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file = CreateFileW(Wide(resolved.path).c_str(), DELETE | FILE_READ_ATTRIBUTES, kOneWriter,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return DosStatusFromLastError();
   FILE_DISPOSITION_INFO deleted{TRUE};
   // Only the file written, under its own name and where it was written, is
@@ -115,8 +116,9 @@ DosResult<void*> WrittenFile::OpenWritable(const WindowsPath& resolved) const {
       IsWindowsOwn(DirectoryIdentity(resolved)))
     return Failed<void*>(DosStatus::Failure(dos_error::kAccessDenied));
   // Opened uncut: another run's file is cut only by the run that holds it.
-  const HANDLE file = CreateFileA(resolved.path.c_str(), GENERIC_WRITE, kOneWriter, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file =
+      CreateFileW(Wide(resolved.path).c_str(), GENERIC_WRITE, kOneWriter, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError());
   // A name that two entries answer to names neither.
   if (OneEntryAnswersEach(resolved.path, resolved.typedFrom) && IsPlainFile(file) &&
