@@ -43,10 +43,10 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
 }
 
 // Runs one line's program and waits for it; false when it cannot be run.
-bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, const posix_spawnattr_t* attributes) {
+bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, ChildStart& start) {
   const UnixPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
   if (!program.status.Ok() || program.ambiguous) return false;
-  return RunAndWait(program.Path(), command.arguments, attributes) == 0;
+  return start.RunAndWait(program.Path(), command.arguments) == 0;
 }
 
 }  // namespace
@@ -99,8 +99,7 @@ bool NamesRootCommandCom(std::string_view program) {
                     [](char a, char b) { return (IsSeparator(a) ? '\\' : UpperAscii(a)) == b; });
 }
 
-void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
-                           const posix_spawnattr_t* attributes) {
+void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail, ChildStart& start) {
   const std::vector<std::string> options = SplitCommandArguments(commandTail);
   const std::optional<std::string> text = options.size() == 2 && (options[0] == "/C" || options[0] == "/c")
                                               ? ReadBatchFile(held, options[1])
@@ -110,8 +109,10 @@ void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
     return;
   }
   for (const std::string_view line : SplitBatchLines(*text)) {
+    if (StopAsked() != 0) return;
     const BatchCommand command = ParseBatchLine(line);
-    if (!command.program.empty() && !RunBatchCommand(held, command, attributes)) ReportBadCommand();
+    if (!command.program.empty() && !RunBatchCommand(held, command, start) && StopAsked() == 0)
+      ReportBadCommand();
   }
 }
 

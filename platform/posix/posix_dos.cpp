@@ -1,7 +1,6 @@
 #include "platform/posix/posix_dos.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,20 +198,23 @@ DosStatus PosixDos::Close(DosHandle handle) {
   return sys::close(handle) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
+// The entry written, in the held directory, and only while it is that
+// file; other spellings are not touched.
+DosStatus PosixDos::RemoveWritten() {
+  struct stat status;
+  if (const DosStatus still = written_.Check(held_.Descriptor(), status); !still.Ok()) return still;
+  if (!IsPlainFile(status) || (status.st_mode & S_IWUSR) == 0)
+    return DosStatus::Failure(dos_error::kAccessDenied);
+  return sys::unlinkat(held_.Descriptor(), written_.Name().c_str(), 0) == 0 ? DosStatus::Success()
+                                                                            : DosStatusFromErrno(errno);
+}
+
 DosStatus PosixDos::NativeRemove(std::string_view path) {
   const UnixPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
-  struct stat status;
-  if (written_.IsNamedBy(mapped)) {
-    // The entry written, in the held directory, and only while it is that
-    // file; other spellings are not touched.
-    if (const DosStatus still = written_.Check(held_.Descriptor(), status); !still.Ok()) return still;
-    if (!IsPlainFile(status) || (status.st_mode & S_IWUSR) == 0)
-      return DosStatus::Failure(dos_error::kAccessDenied);
-    return sys::unlinkat(held_.Descriptor(), written_.Name().c_str(), 0) == 0 ? DosStatus::Success()
-                                                                              : DosStatusFromErrno(errno);
-  }
+  if (written_.IsNamedBy(mapped)) return RemoveWritten();
   if (!mapped.status.Ok()) return mapped.status;
   const int directory = mapped.directory.Descriptor();
+  struct stat status;
   if (sys::fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
     return DosStatusFromErrno(errno);
   if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
@@ -241,13 +243,20 @@ void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
   const UnixPath mapped = MapForOpening(held_, program);
-  const ChildStart start(childDefaults_);
-  if (!mapped.status.Ok()) {
-    if (!NamesRootCommandCom(program)) return mapped.status;
-    RunCommandInterpreter(held_, commandTail, start.attributes());
-    return DosStatus::Success();
+  ChildStart start(childDefaults_);
+  int error = 0;
+  if (mapped.status.Ok())
+    error = start.RunAndWait(mapped.Path(), SplitCommandArguments(commandTail));
+  else if (NamesRootCommandCom(program))
+    RunCommandInterpreter(held_, commandTail, start);
+  else
+    return mapped.status;
+  if (const int stop = StopAsked(); stop != 0) {
+    // A third end, which DOS does not have: make.bat deleted, nothing
+    // printed, and TALVEX dies by the signal it was stopped with.
+    RemoveWritten();
+    EndByStop(stop);
   }
-  const int error = RunAndWait(mapped.Path(), SplitCommandArguments(commandTail), start.attributes());
   return error == 0 ? DosStatus::Success() : DosStatusFromSpawnError(error);
 }
 

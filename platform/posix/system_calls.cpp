@@ -1,6 +1,7 @@
 #include "platform/posix/system_calls.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -29,8 +30,13 @@ constinit SystemCalls calls{
     .getcwd = ::getcwd,
     .getxattr = ::getxattr,
     .fgetxattr = ::fgetxattr,
-    .posix_spawn = ::posix_spawn,
+    .clone = [](int (*start)(void*), void* stack, int flags,
+                void* argument) { return ::clone(start, stack, flags, argument); },
+    .execve = ::execve,
+    .waitid = ::waitid,
     .waitpid = ::waitpid,
+    .kill = ::kill,
+    .sigprocmask = ::sigprocmask,
     .sigaction = ::sigaction,
     .signal = ::signal,
     .raise = ::raise,

@@ -7,10 +7,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <cerrno>
@@ -36,9 +37,12 @@ struct SystemCalls {
   char* (*getcwd)(char* buffer, std::size_t size);
   ssize_t (*getxattr)(const char* path, const char* name, void* value, std::size_t size);
   ssize_t (*fgetxattr)(int fd, const char* name, void* value, std::size_t size);
-  int (*posix_spawn)(pid_t* child, const char* path, const posix_spawn_file_actions_t* actions,
-                     const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
+  int (*clone)(int (*start)(void* argument), void* stack, int flags, void* argument);
+  int (*execve)(const char* path, char* const argv[], char* const envp[]);
+  int (*waitid)(idtype_t type, id_t id, siginfo_t* info, int options);
   pid_t (*waitpid)(pid_t child, int* status, int options);
+  int (*kill)(pid_t process, int signalNumber);
+  int (*sigprocmask)(int how, const sigset_t* mask, sigset_t* saved);
   int (*sigaction)(int signalNumber, const struct sigaction* action, struct sigaction* saved);
   sighandler_t (*signal)(int signalNumber, sighandler_t handler);
   int (*raise)(int signalNumber);
@@ -82,11 +86,20 @@ inline ssize_t getxattr(const char* path, const char* name, void* value, std::si
 inline ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size) {
   return calls.fgetxattr(fd, name, value, size);
 }
-inline int posix_spawn(pid_t* child, const char* path, const posix_spawn_file_actions_t* actions,
-                       const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]) {
-  return calls.posix_spawn(child, path, actions, attributes, argv, envp);
+inline int clone(int (*start)(void* argument), void* stack, int flags, void* argument) {
+  return calls.clone(start, stack, flags, argument);
+}
+inline int execve(const char* path, char* const argv[], char* const envp[]) {
+  return calls.execve(path, argv, envp);
+}
+inline int waitid(idtype_t type, id_t id, siginfo_t* info, int options) {
+  return calls.waitid(type, id, info, options);
 }
 inline pid_t waitpid(pid_t child, int* status, int options) { return calls.waitpid(child, status, options); }
+inline int kill(pid_t process, int signalNumber) { return calls.kill(process, signalNumber); }
+inline int sigprocmask(int how, const sigset_t* mask, sigset_t* saved) {
+  return calls.sigprocmask(how, mask, saved);
+}
 inline int sigaction(int signalNumber, const struct sigaction* action, struct sigaction* saved) {
   return calls.sigaction(signalNumber, action, saved);
 }

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,52 @@ TEST_F(SystemCallFaultTest, DiskErrorInTheLookup) {
   EXPECT_EQ(result.output, Report("Device I/O error"));
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_FALSE(std::filesystem::exists(root_ / "make.bat"));
+}
+
+// The shell's start failing in the parent (no process) or in the child (its
+// exec): a failure DOS's EXEC would give, make.bat left as after any.
+TEST_F(SystemCallFaultTest, ShellThatCannotStart) {
+  static int injected;
+  static bool inTheChild;
+  struct Case {
+    bool inTheChild;
+    int error;
+    const char* message;
+  };
+  const Case cases[] = {{false, ENOMEM, "Out of memory"},
+                        {false, EAGAIN, "Out of memory"},
+                        {true, ENOMEM, "Out of memory"},
+                        {true, EACCES, "Illegal function call"},
+                        {true, ENOEXEC, "Illegal function call"}};
+  struct Faults {
+    SystemCallOverride<decltype(SystemCalls::clone)> clone;
+    SystemCallOverride<decltype(SystemCalls::execve)> execve;
+  };
+  directory_.Write("proj.mak", "file=a.c\r\n");
+  for (const Case& failure : cases) {
+    injected = failure.error;
+    inTheChild = failure.inTheChild;
+    const RunResult result = RunIn("proj.mak", [] {
+      setenv("COMSPEC", "/bin/true", 1);
+      return Faults{SystemCallOverride(
+                        &SystemCalls::clone,
+                        +[](int (*start)(void*), void* stack, int flags, void* argument) {
+                          if (inTheChild) return ::clone(start, stack, flags, argument);
+                          errno = injected;
+                          return -1;
+                        }),
+                    SystemCallOverride(
+                        &SystemCalls::execve, +[](const char*, char* const*, char* const*) {
+                          errno = injected;
+                          return -1;
+                        })};
+    });
+    const std::string label = std::to_string(failure.error) + (failure.inTheChild ? " in the child" : "");
+    EXPECT_EQ(result.output, kBanner + Report(failure.message)) << label;
+    EXPECT_EQ(result.exitStatus, 255) << label;
+    EXPECT_TRUE(std::filesystem::exists(root_ / "make.bat")) << label;
+    std::filesystem::remove(root_ / "make.bat");
+  }
 }
 
 }  // namespace
