@@ -8,6 +8,7 @@
 
 #include "platform/ascii.h"
 #include "tests/host/posix_dos_fixture.h"
+#include "tests/support/unicode_locale.h"
 #include "tests/support/unnamable_names.h"
 
 namespace talvex::testing {
@@ -95,6 +96,7 @@ TEST_F(PosixDosTest, AShortNameThatLeadsElsewhereRefusesMakeBat) {
 }
 
 TEST_F(PosixDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
+  if (!HasUnicodeLocale()) GTEST_SKIP() << kNoUnicodeLocale;
   std::string root = root_.string().substr(1);
   std::replace(root.begin(), root.end(), '/', '\\');
   for (const auto& [name, shortName] : testing::ShortNamedNames()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/unicode_locale.h"
 #include "tests/support/unnamable_names.h"
 
 namespace talvex::testing {
@@ -12,6 +13,7 @@ using posix::WineShortName;
 
 // The names Wine 8 showed for these directories, in a UTF-8 locale.
 TEST(WineShortNameTest, HashesNamesThatAreNot8Dot3) {
+  if (!HasUnicodeLocale()) GTEST_SKIP() << kNoUnicodeLocale;
   const std::pair<std::string, std::string> cases[] = {
       {"my project", "MY_P~A20"},
       {"a.b.c d", "A_B~~YXS.C_D"},
@@ -27,6 +29,7 @@ TEST(WineShortNameTest, HashesNamesThatAreNot8Dot3) {
 }
 
 TEST(WineShortNameTest, WhatDosCannotNameIsHashed) {
+  if (!HasUnicodeLocale()) GTEST_SKIP() << kNoUnicodeLocale;
   // Wine keeps a separator or control byte (and gives a name with a control
   // byte no short name); it cannot enter such a directory itself.
   for (const auto& [name, shortName] : testing::ShortNamedNames()) EXPECT_EQ(WineHashedName(name), shortName);
