@@ -39,7 +39,7 @@ int RunAndWait(const std::string& path, const std::vector<std::string>& argument
   const int error = sys::posix_spawn(&child, path.c_str(), nullptr, attributes, argv.data(), environ);
   if (error != 0) return error;
   int status;
-  sys::Uninterrupted(sys::waitpid, child, &status, 0);
+  sys::waitpid(child, &status, 0);
   return 0;
 }
 

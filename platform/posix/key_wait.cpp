@@ -75,8 +75,8 @@ void WaitForKeyOnTerminal(int fd) {
   char key;
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
-    if (sys::Uninterrupted(sys::poll, &ready, 1, -1) < 0) break;
-    if (sys::Uninterrupted(sys::read, fd, &key, 1) >= 0 || errno != EAGAIN) break;
+    if (sys::poll(&ready, 1, -1) < 0) break;
+    if (sys::read(fd, &key, 1) >= 0 || errno != EAGAIN) break;
   }
   pollfd waiting{fd, POLLIN, 0};
   char rest[64];

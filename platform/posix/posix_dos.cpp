@@ -91,10 +91,13 @@ DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view patter
   if (written_.IsNamedBy(mapped) && mapped.lastPart.find_first_of("*?") == std::string::npos) {
     DosResult<std::vector<FoundEntry>> result;
     struct stat status;
-    if (written_.Check(held_.Descriptor(), status).Ok()) {
+    const DosStatus still = written_.Check(held_.Descriptor(), status);
+    if (still.Ok()) {
       std::string name = SearchNameOf(written_.Name());
       std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
       result.value.push_back({name, DosAttributes(held_.Descriptor(), written_.Name(), status)});
+    } else if (still.error != dos_error::kFileNotFound) {
+      result.status = still;
     }
     return result;
   }
@@ -108,14 +111,16 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
     return OpenForReading(mapped);
   }
   // A shell given a short name that leads elsewhere would run another make.bat.
-  if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  if (const DosStatus leadsBack = held_.ShownFormLeadsBack(); !leadsBack.Ok())
+    return Failed<DosHandle>(leadsBack);
   const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
   return Recorded(mapped, OpenPlainFile(mapped, O_WRONLY));
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
-  if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  if (const DosStatus leadsBack = held_.ShownFormLeadsBack(); !leadsBack.Ok())
+    return Failed<DosHandle>(leadsBack);
   UnixPath mapped = MapForOpening(held_, path);
   if (mapped.status.Ok()) {
     const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
@@ -158,7 +163,7 @@ DosResult<DosHandle> PosixDos::Recorded(const UnixPath& mapped, DosResult<DosHan
 }
 
 DosResult<std::size_t> PosixDos::Read(DosHandle handle, char* buffer, std::size_t size) {
-  const ssize_t count = sys::Uninterrupted(sys::read, handle, buffer, size);
+  const ssize_t count = sys::read(handle, buffer, size);
   if (count < 0) return Failed<std::size_t>(DosStatusFromErrno(errno));
   return {DosStatus::Success(), static_cast<std::size_t>(count)};
 }
@@ -176,8 +181,7 @@ DosResult<std::size_t> PosixDos::Write(DosHandle handle, std::string_view bytes)
   }
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t count =
-        sys::Uninterrupted(sys::write, handle, bytes.data() + written, bytes.size() - written);
+    const ssize_t count = sys::write(handle, bytes.data() + written, bytes.size() - written);
     if (count < 0) {
       // The disk took what it could: the caller sees the short count.
       if (errno != ENOSPC && errno != EFBIG && errno != EDQUOT)
@@ -231,7 +235,7 @@ void PosixDos::WriteConsole(std::string_view bytes) {
   // finished. The shell and the compiler still get the keyboard signals.
   IgnoreKeyboardSignalsFromNowOn();
   while (!bytes.empty()) {
-    const ssize_t count = sys::Uninterrupted(sys::write, STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t count = sys::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (count <= 0) return;  // a console that takes nothing loses the text, as on DOS
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
@@ -243,7 +247,11 @@ DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTa
   const UnixPath mapped = MapForOpening(held_, program);
   const ChildStart start(childDefaults_);
   if (!mapped.status.Ok()) {
-    if (!NamesRootCommandCom(program)) return mapped.status;
+    // Only a COMMAND.COM known to be missing leaves the run to the
+    // built-in interpreter.
+    const bool missing =
+        mapped.status.error == dos_error::kFileNotFound || mapped.status.error == dos_error::kPathNotFound;
+    if (!missing || !NamesRootCommandCom(program)) return mapped.status;
     RunCommandInterpreter(held_, commandTail, start.attributes());
     return DosStatus::Success();
   }

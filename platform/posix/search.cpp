@@ -63,9 +63,14 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
   const auto consider = [&](std::string_view name, std::string dosName) {
     if (dosName.empty() || !MatchesDosPattern(mapped.lastPart, dosName)) return;
     struct stat status;
-    if (sys::fstatat(directory, std::string(name).c_str(), &status, 0) != 0 ||
-        !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
+    if (sys::fstatat(directory, std::string(name).c_str(), &status, 0) != 0) {
+      // An entry gone since it was listed, or a link that leads nowhere or
+      // nowhere it may, is not there; any other failure is the search's.
+      const bool entrysOwn = errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES;
+      if (!entrysOwn && result.status.Ok()) result.status = DosStatusFromErrno(errno);
       return;
+    }
+    if (!(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) return;
     std::transform(dosName.begin(), dosName.end(), dosName.begin(), UpperAscii);
     result.value.push_back({std::move(dosName), DosAttributes(directory, name, status)});
   };
@@ -83,6 +88,7 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
                                                         : DosStatusFromErrno(error);
     return result;
   }
+  if (!result.status.Ok()) return result;
   std::sort(result.value.begin(), result.value.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
   return result;
