@@ -32,8 +32,10 @@ DosStatus OnDirectorysMount(int directory, int fd) {
 
 // A hidden or system file is not DOS's to overwrite.
 DosStatus MayWrite(const UnixPath& mapped, int fd, const struct stat& status) {
-  if (!MayChange(mapped, status) ||
-      (DosAttributesOfOpenFile(fd) & (dos_attribute::kHidden | dos_attribute::kSystem)) != 0)
+  if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
+  const DosResult<std::uint8_t> attributes = DosAttributesOfOpenFile(fd);
+  if (!attributes.status.Ok()) return attributes.status;
+  if ((attributes.value & (dos_attribute::kHidden | dos_attribute::kSystem)) != 0)
     return DosStatus::Failure(dos_error::kAccessDenied);
   return OnDirectorysMount(mapped.directory.Descriptor(), fd);
 }

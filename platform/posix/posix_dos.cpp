@@ -92,13 +92,15 @@ DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view patter
     DosResult<std::vector<FoundEntry>> result;
     struct stat status;
     const DosStatus still = written_.Check(held_.Descriptor(), status);
-    if (still.Ok()) {
-      std::string name = SearchNameOf(written_.Name());
-      std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
-      result.value.push_back({name, DosAttributes(held_.Descriptor(), written_.Name(), status)});
-    } else if (still.error != dos_error::kFileNotFound) {
-      result.status = still;
+    if (!still.Ok()) {
+      if (still.error != dos_error::kFileNotFound) result.status = still;
+      return result;
     }
+    const DosResult<std::uint8_t> attributes = DosAttributes(held_.Descriptor(), written_.Name(), status);
+    if (!attributes.status.Ok()) return Failed<std::vector<FoundEntry>>(attributes.status);
+    std::string name = SearchNameOf(written_.Name());
+    std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
+    result.value.push_back({name, attributes.value});
     return result;
   }
   return FindMatches(mapped);

@@ -87,5 +87,22 @@ TEST_F(SystemCallFaultTest, DiskErrorInTheLookup) {
   EXPECT_FALSE(std::filesystem::exists(root_ / "make.bat"));
 }
 
+// A hidden make.bat whose attributes cannot be read is not taken for a
+// visible one: the disk error ends the run and make.bat keeps its bytes.
+TEST_F(SystemCallFaultTest, UnreadableAttributesOfMakeBat) {
+  directory_.Write("proj.mak", "file=a.c\r\n");
+  Touch("make.bat", "0x2");
+  const RunResult result = RunIn("proj.mak", [] {
+    return SystemCallOverride(
+        &SystemCalls::fgetxattr, +[](int, const char*, void*, std::size_t) -> ssize_t {
+          errno = EIO;
+          return -1;
+        });
+  });
+  EXPECT_EQ(result.output, kBanner + Report("Device I/O error"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(directory_.Read("make.bat"), "x");
+}
+
 }  // namespace
 }  // namespace talvex::testing
