@@ -3,11 +3,15 @@
 // as the clean run ends, never by a signal or not at all, and touches
 // nothing but make.bat.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -46,6 +51,7 @@ struct Plan {
   int error = 0;
   int traceFd = -1;
   int count = 0;
+  off_t consoleBytes = 0;
 };
 Plan plan;
 
@@ -99,8 +105,11 @@ struct Counted<Entry, Result (*)(Arguments...)> {
     const std::tuple all{arguments...};
     if constexpr (std::is_same_v<decltype(all), const std::tuple<int, const void*, std::size_t>>) {
       traced.fd = std::get<0>(all);
-      traced.offset = ::lseek(traced.fd, 0, SEEK_CUR);
       traced.size = std::get<2>(all);
+      // A terminal has no offset: what went to it before counts instead.
+      traced.offset = ::lseek(traced.fd, 0, SEEK_CUR);
+      if (traced.offset < 0) traced.offset = plan.consoleBytes;
+      if (traced.fd == STDOUT_FILENO) plan.consoleBytes += static_cast<off_t>(traced.size);
     }
     if constexpr (sizeof...(Arguments) >= 2) {
       if constexpr (std::is_same_v<std::tuple_element_t<1, std::tuple<Arguments...>>, const char*>)
@@ -199,6 +208,14 @@ struct Outcome {
   std::string console;
   std::map<std::string, std::string> tree;
   std::optional<std::string> makeBat;
+  termios terminalMode{};  // on a terminal, as the run left it
+};
+
+// What a run is given: the makefile's name, the shell, the console.
+struct Shape {
+  const char* argument = "proj.mak";
+  bool withShell = false;
+  bool onTerminal = false;
 };
 
 // An outcome on one line.
@@ -229,18 +246,29 @@ class SystemCallSweepTest : public ::testing::Test {
     fs::current_path(root_);
   }
 
-  // The whole run as main runs it, in a child of its own process group,
-  // given a few seconds: a run that takes longer hangs.
-  Outcome Run(bool withShell, int failAt, int error, bool traced) {
+  // The whole run as main runs it on `argument`, in a child of its own
+  // process group, given a few seconds: a run that takes longer hangs. Its
+  // console is a file, or a terminal that is also its standard input and
+  // types a key every tenth of a second (more than the time a key's bytes
+  // take to arrive).
+  Outcome Run(const Shape& shape, int failAt, int error, bool traced) {
+    int terminal = -1, terminalsOtherSide = -1;
+    // Lines as a terminal starts, but no echo and no output processing:
+    // the bytes shown are the bytes written.
+    termios lines{};
+    cfmakeraw(&lines);
+    lines.c_lflag |= ICANON;
+    if (shape.onTerminal && openpty(&terminal, &terminalsOtherSide, nullptr, &lines, nullptr) != 0) return {};
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
       setpgid(0, 0);
-      const int console = ::open(Console().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      const int nothing = ::open("/dev/null", O_RDONLY);
-      if (console < 0 || nothing < 0 || dup2(console, STDOUT_FILENO) < 0 || dup2(nothing, STDIN_FILENO) < 0)
+      const int console = shape.onTerminal ? terminalsOtherSide
+                                           : ::open(Console().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      const int input = shape.onTerminal ? terminalsOtherSide : ::open("/dev/null", O_RDONLY);
+      if (console < 0 || input < 0 || dup2(console, STDOUT_FILENO) < 0 || dup2(input, STDIN_FILENO) < 0)
         _exit(127);
-      if (withShell)
+      if (shape.withShell)
         setenv("COMSPEC", (base_ / "bin/shell").c_str(), 1);
       else
         unsetenv("COMSPEC");
@@ -248,7 +276,7 @@ class SystemCallSweepTest : public ::testing::Test {
               .error = error,
               .traceFd = traced ? ::open(TraceFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) : -1};
       CountEveryCall();
-      char* argv[] = {const_cast<char*>("talvex"), const_cast<char*>("proj.mak"), nullptr};
+      char* argv[] = {const_cast<char*>("talvex"), const_cast<char*>(shape.argument), nullptr};
       posix::PosixDos dos(2, argv);
       ProgramEnd end(dos);
       Program program{dos, end};
@@ -256,24 +284,49 @@ class SystemCallSweepTest : public ::testing::Test {
     }
     Outcome outcome;
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto start = std::chrono::steady_clock::now();
+    auto keyTyped = start;
     while (waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - start > std::chrono::seconds(10)) {
         kill(-child, SIGKILL);
         waitpid(child, &status, 0);
         status = -1;
         break;
       }
+      if (terminal >= 0 && now - keyTyped > std::chrono::milliseconds(100)) {
+        keyTyped = now;
+        [[maybe_unused]] const ssize_t typed = ::write(terminal, "k", 1);
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     outcome.exitStatus = status == -1 ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.console = WithoutErrorLocation(BytesOf(Console()));
+    if (terminal >= 0) {
+      outcome.console = WithoutErrorLocation(ShownOn(terminal));
+      tcgetattr(terminalsOtherSide, &outcome.terminalMode);
+      ::close(terminal);
+      ::close(terminalsOtherSide);
+    } else {
+      outcome.console = WithoutErrorLocation(BytesOf(Console()));
+    }
     outcome.tree = TreeOf(root_);
     if (outcome.tree.erase("make.bat") == 1) {
       outcome.makeBat = BytesOf(root_ / "make.bat");
       fs::remove(root_ / "make.bat");
     }
     return outcome;
+  }
+
+  // What the run wrote to the terminal; the keys typed never show, as it
+  // echoes nothing.
+  static std::string ShownOn(int terminal) {
+    std::string shown;
+    pollfd ready{terminal, POLLIN, 0};
+    char block[512];
+    ssize_t count;
+    while (poll(&ready, 1, 0) > 0 && (count = ::read(terminal, block, sizeof block)) > 0)
+      shown.append(block, static_cast<std::size_t>(count));
+    return shown;
   }
 
   std::vector<Traced> CleanTrace() const {
@@ -286,11 +339,16 @@ class SystemCallSweepTest : public ::testing::Test {
 
   // Why an outcome is not one the run may have, or nothing.
   std::string Fault(const Outcome& clean, const Outcome& outcome, const std::vector<Traced>& trace, int n,
-                    int error, bool withShell) const {
+                    int error, const Shape& shape) const {
     if (outcome.exitStatus == -2) return "hangs";
     if (outcome.exitStatus == -1) return "ends by a signal";
     const Traced& failed = trace[n - 1];
     if (outcome.tree != clean.tree) return "touches another file";
+    // The terminal is left as it was, unless the call that puts it back
+    // is the one that fails.
+    if (std::memcmp(&outcome.terminalMode, &clean.terminalMode, sizeof(termios)) != 0 &&
+        std::string_view(failed.call) != "tcsetattr")
+      return "leaves the terminal changed";
     const bool madeBatLeft = outcome.makeBat.has_value();
     const std::string_view call = failed.call;
     const bool asClean = outcome.exitStatus == clean.exitStatus && outcome.console == clean.console;
@@ -306,7 +364,7 @@ class SystemCallSweepTest : public ::testing::Test {
     }
     if (asClean && !madeBatLeft) return "";
     const std::string& console = outcome.console;
-    if (outcome.exitStatus == 0 && !withShell && console.ends_with(kBadCommand) &&
+    if (outcome.exitStatus == 0 && !shape.withShell && console.ends_with(kBadCommand) &&
         clean.console.starts_with(console.substr(0, console.size() - kBadCommand.size())))
       return madeBatLeft ? "leaves make.bat" : "";
     // A search that fails but for a disk error finds nothing, as DOS's.
@@ -330,32 +388,40 @@ class SystemCallSweepTest : public ::testing::Test {
     return "";
   }
 
-  // `shownAs` is the tree's name in the DOS form of the current directory.
-  void Sweep(bool withShell, const std::string& tree, const std::string& shownAs) {
+  // A whole compile, in a tree that DOS shows as `shownAs` in the current
+  // directory's DOS form.
+  void SweepCompile(const Shape& shape, const std::string& tree, const std::string& shownAs) {
     Arrange(tree);
-    const Outcome clean = Run(withShell, 0, 0, true);
+    const Outcome clean = Run(shape, 0, 0, true);
     const std::vector<Traced> trace = CleanTrace();
     ASSERT_EQ(clean.exitStatus, 0);
     const std::string here = base_.DosPath() + "\\" + shownAs;
     line_ = here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n";
-    ASSERT_EQ(clean.console, std::string(kBanner) + (withShell ? "[/C][make.bat]\n" + line_
-                                                               : "[-L" + here + "][-I" + here + "][a.c]\n"));
+    ASSERT_EQ(clean.console,
+              std::string(kBanner) +
+                  (shape.withShell ? "[/C][make.bat]\n" + line_ : "[-L" + here + "][-I" + here + "][a.c]\n"));
     ASSERT_FALSE(clean.makeBat);
     FindMakeBatsLife(trace);
+    EXPECT_EQ(Faults(shape, clean, trace, 1, kErrors), "") << trace.size() << " calls swept";
+  }
+
+  // Each call from the `first` on failing with each error in turn.
+  std::string Faults(const Shape& shape, const Outcome& clean, const std::vector<Traced>& trace, int first,
+                     std::span<const int> errors) {
     std::string faults;
-    for (int n = 1; n <= static_cast<int>(trace.size()); ++n) {
-      for (const int error : kErrors) {
+    for (int n = first; n <= static_cast<int>(trace.size()); ++n) {
+      for (const int error : errors) {
         const std::string call = trace[n - 1].call;
         if (error == EINTR && kNeverInterrupted.contains(call)) continue;
         const int planned = call == "waitpid" && error != EINTR ? ECHILD : error;
-        const Outcome outcome = Run(withShell, n, planned, false);
-        const std::string fault = Fault(clean, outcome, trace, n, planned, withShell);
+        const Outcome outcome = Run(shape, n, planned, false);
+        const std::string fault = Fault(clean, outcome, trace, n, planned, shape);
         if (!fault.empty())
           faults += "call " + std::to_string(n) + " (" + call + ") failing with " + strerrorname_np(planned) +
                     ": " + fault + ": " + Describe(outcome) + "\n";
       }
     }
-    EXPECT_EQ(faults, "") << trace.size() << " calls swept";
+    return faults;
   }
 
   // The calls between which make.bat exists: its create and its delete.
@@ -380,14 +446,40 @@ class SystemCallSweepTest : public ::testing::Test {
   int deleted_ = 0;
 };
 
-TEST_F(SystemCallSweepTest, EveryCallFailingWithTheStandInShell) { Sweep(true, "tree", "tree"); }
+TEST_F(SystemCallSweepTest, EveryCallFailingWithTheStandInShell) {
+  SweepCompile({.withShell = true}, "tree", "tree");
+}
 
-TEST_F(SystemCallSweepTest, EveryCallFailingWithTheBuiltInInterpreter) { Sweep(false, "tree", "tree"); }
+TEST_F(SystemCallSweepTest, EveryCallFailingWithTheBuiltInInterpreter) {
+  SweepCompile({.withShell = false}, "tree", "tree");
+}
 
 // The current directory shown by its short name, which is checked to lead
 // back to it before make.bat is written.
 TEST_F(SystemCallSweepTest, EveryCallFailingInADirectoryShownByItsShortName) {
-  Sweep(true, "my project", "MY_P~A20");
+  SweepCompile({.withShell = true}, "my project", "MY_P~A20");
+}
+
+// The key prompt after a report on the terminal: the calls from the first
+// on the terminal on, each failing as a terminal fails (the rest of the
+// run is swept above). The run ends as the clean one, the terminal as it
+// was.
+TEST_F(SystemCallSweepTest, EveryCallOfTheKeyPromptFailing) {
+  Arrange("tree");
+  const Shape shape{.argument = "*.MAK", .onTerminal = true};
+  const Outcome clean = Run(shape, 0, 0, true);
+  const std::vector<Traced> trace = CleanTrace();
+  ASSERT_EQ(clean.exitStatus, 255);
+  ASSERT_EQ(clean.console, Report("Bad file name") + "\r\nPress any key to return to system\r\n");
+  const auto firstOnTheTerminal = std::find_if(trace.begin(), trace.end(), [](const Traced& traced) {
+    return std::string_view(traced.call) == "tcgetattr";
+  });
+  ASSERT_NE(firstOnTheTerminal, trace.end());
+  constexpr int kTerminalErrors[] = {EIO, EINTR};
+  EXPECT_EQ(
+      Faults(shape, clean, trace, static_cast<int>(firstOnTheTerminal - trace.begin()) + 1, kTerminalErrors),
+      "")
+      << trace.size() - static_cast<std::size_t>(firstOnTheTerminal - trace.begin()) << " calls swept";
 }
 
 }  // namespace
