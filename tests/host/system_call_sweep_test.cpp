@@ -235,9 +235,12 @@ class SystemCallSweepTest : public ::testing::Test {
   ~SystemCallSweepTest() override { fs::current_path(previous_); }
 
   // The run's directory, named `tree`, with the makefile and the compiler
-  // the built-in interpreter finds there; the shell beside it.
-  void Arrange(const std::string& tree) {
+  // the built-in interpreter finds there, and make.bat when `oldMakeBat`
+  // is given; the shell beside it.
+  void Arrange(const std::string& tree, std::optional<std::string> oldMakeBat = {}) {
     root_ = base_ / tree;
+    old_ = std::move(oldMakeBat);
+    if (old_) base_.Write(tree + "/make.bat", *old_);
     base_.Write(tree + "/proj.mak", "file=a.c\r\n");
     base_.Write(tree + "/rc", "#!/bin/sh\nprintf '[%s]' \"$@\"\nprintf '\\n'\n", fs::perms::owner_all);
     base_.Write("bin/shell", "#!/bin/sh\nprintf '[%s]' \"$@\"\nprintf '\\n'\ncat make.bat\n",
@@ -314,6 +317,7 @@ class SystemCallSweepTest : public ::testing::Test {
       outcome.makeBat = BytesOf(root_ / "make.bat");
       fs::remove(root_ / "make.bat");
     }
+    if (old_) base_.Write(fs::relative(root_ / "make.bat", base_.path()).string(), *old_);
     return outcome;
   }
 
@@ -349,27 +353,27 @@ class SystemCallSweepTest : public ::testing::Test {
     if (std::memcmp(&outcome.terminalMode, &clean.terminalMode, sizeof(termios)) != 0 &&
         std::string_view(failed.call) != "tcsetattr")
       return "leaves the terminal changed";
-    const bool madeBatLeft = outcome.makeBat.has_value();
+    const bool makeBatAsClean = outcome.makeBat == clean.makeBat;
     const std::string_view call = failed.call;
     const bool asClean = outcome.exitStatus == clean.exitStatus && outcome.console == clean.console;
     if (error == EINTR || kWithoutVisibleEffect.contains(std::string(call)))
-      return asClean && !madeBatLeft ? "" : "differs from the clean run";
+      return asClean && makeBatAsClean ? "" : "differs from the clean run";
     // A console that takes nothing loses that text, as on DOS.
     if (call == "write" && failed.fd == STDOUT_FILENO) {
       std::string lost = clean.console;
       lost.erase(static_cast<std::size_t>(failed.offset), failed.size);
-      return outcome.exitStatus == clean.exitStatus && outcome.console == lost && !madeBatLeft
+      return outcome.exitStatus == clean.exitStatus && outcome.console == lost && makeBatAsClean
                  ? ""
                  : "differs from the clean run but for the lost text";
     }
-    if (asClean && !madeBatLeft) return "";
+    if (asClean && makeBatAsClean) return "";
     const std::string& console = outcome.console;
     if (outcome.exitStatus == 0 && !shape.withShell && console.ends_with(kBadCommand) &&
         clean.console.starts_with(console.substr(0, console.size() - kBadCommand.size())))
-      return madeBatLeft ? "leaves make.bat" : "";
+      return makeBatAsClean ? "" : "leaves make.bat";
     // A search that fails but for a disk error finds nothing, as DOS's.
     if (outcome.exitStatus == 0 && console == kNotFound && (error == ENOMEM || error == EACCES))
-      return madeBatLeft ? "leaves make.bat" : "";
+      return outcome.makeBat == old_ ? "" : "changes make.bat";
     if (outcome.exitStatus != 255) return "ends normally otherwise than the clean run";
     const std::size_t reportStart = console.rfind("\r\n", console.size() - 3);
     const std::size_t messageEnd = console.find(" in module TALVEX   at address SSSS:OOOO\r\n");
@@ -380,18 +384,21 @@ class SystemCallSweepTest : public ::testing::Test {
             console ||
         !kReports.at(error).contains(console.substr(reportStart + 2, messageEnd - reportStart - 2)))
       return "no report of this error's messages after the clean run's output";
-    // make.bat stays only after a failure between its creation and its
-    // delete, with no more than the line.
-    if (madeBatLeft && (n <= created_ || n > deleted_)) return "leaves make.bat";
-    if (madeBatLeft && !line_.starts_with(*outcome.makeBat))
+    // make.bat is as it was until its open for writing, gone after its
+    // delete, and between the two as it was or no more than the line.
+    const std::optional<std::string>& left = outcome.makeBat;
+    if (n < opened_) return left == old_ ? "" : "changes make.bat before its open";
+    if (n > deleted_) return left ? "leaves make.bat after its delete" : "";
+    if (left ? left != old_ && !line_.starts_with(*left) : old_.has_value())
       return "leaves make.bat with bytes not of the line";
     return "";
   }
 
   // A whole compile, in a tree that DOS shows as `shownAs` in the current
   // directory's DOS form.
-  void SweepCompile(const Shape& shape, const std::string& tree, const std::string& shownAs) {
-    Arrange(tree);
+  void SweepCompile(const Shape& shape, const std::string& tree, const std::string& shownAs,
+                    std::optional<std::string> oldMakeBat = {}) {
+    Arrange(tree, std::move(oldMakeBat));
     const Outcome clean = Run(shape, 0, 0, true);
     const std::vector<Traced> trace = CleanTrace();
     ASSERT_EQ(clean.exitStatus, 0);
@@ -424,13 +431,14 @@ class SystemCallSweepTest : public ::testing::Test {
     return faults;
   }
 
-  // The calls between which make.bat exists: its create and its delete.
+  // The calls between which make.bat is the run's: its open for writing
+  // and its delete.
   void FindMakeBatsLife(const std::vector<Traced>& trace) {
-    created_ = deleted_ = 0;
+    opened_ = deleted_ = 0;
     for (std::size_t i = 0; i < trace.size(); ++i) {
       const std::string_view call = trace[i].call;
       const bool onMakeBat = std::string_view(trace[i].path) == "make.bat";
-      if (call == "openat" && onMakeBat && created_ == 0) created_ = static_cast<int>(i + 1);
+      if (call == "openat" && onMakeBat && opened_ == 0) opened_ = static_cast<int>(i + 1);
       if (call == "unlinkat" && onMakeBat) deleted_ = static_cast<int>(i + 1);
     }
   }
@@ -442,7 +450,8 @@ class SystemCallSweepTest : public ::testing::Test {
   fs::path root_;
   const fs::path previous_;
   std::string line_;
-  int created_ = 0;
+  std::optional<std::string> old_;  // make.bat before the run
+  int opened_ = 0;
   int deleted_ = 0;
 };
 
@@ -452,6 +461,12 @@ TEST_F(SystemCallSweepTest, EveryCallFailingWithTheStandInShell) {
 
 TEST_F(SystemCallSweepTest, EveryCallFailingWithTheBuiltInInterpreter) {
   SweepCompile({.withShell = false}, "tree", "tree");
+}
+
+// make.bat there before the run, longer than the line: opened and cut,
+// not created.
+TEST_F(SystemCallSweepTest, EveryCallFailingOverAnOldMakeBat) {
+  SweepCompile({.withShell = true}, "tree", "tree", std::string(300, 'o') + "\r\n");
 }
 
 // The current directory shown by its short name, which is checked to lead
