@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -181,7 +182,6 @@ const std::map<int, std::set<std::string>> kReports = {
     {ENOMEM, {"File not found", "Path/File access error", "Out of memory", "Device unavailable"}},
     {EACCES, {"Path/File access error", "File not found", "Illegal function call", "Device unavailable"}},
 };
-constexpr std::string_view kNotFound = "\"PROJ.MAK\" does not exist";
 constexpr std::string_view kBadCommand = "Bad command or file name\r\n";
 
 std::string BytesOf(const fs::path& file) {
@@ -218,6 +218,13 @@ struct Shape {
   bool onTerminal = false;
 };
 
+// What the program says of a makefile it does not find.
+std::string NotFound(const Shape& shape) {
+  std::string name = shape.argument;
+  std::transform(name.begin(), name.end(), name.begin(), [](char c) { return std::toupper(c); });
+  return "\"" + name + "\" does not exist";
+}
+
 // An outcome on one line.
 std::string Describe(const Outcome& outcome) {
   std::string text = "status " + std::to_string(outcome.exitStatus) + ", console \"";
@@ -234,14 +241,16 @@ class SystemCallSweepTest : public ::testing::Test {
   SystemCallSweepTest() : previous_(fs::current_path()) {}
   ~SystemCallSweepTest() override { fs::current_path(previous_); }
 
-  // The run's directory, named `tree`, with the makefile and the compiler
-  // the built-in interpreter finds there, and make.bat when `oldMakeBat`
-  // is given; the shell beside it.
-  void Arrange(const std::string& tree, std::optional<std::string> oldMakeBat = {}) {
+  // The run's directory, named `tree`, with the makefile the shape names
+  // and the compiler the built-in interpreter finds there, and make.bat
+  // when `oldMakeBat` is given; the shell beside it.
+  void Arrange(const Shape& shape, const std::string& tree, std::optional<std::string> oldMakeBat = {}) {
     root_ = base_ / tree;
     old_ = std::move(oldMakeBat);
     if (old_) base_.Write(tree + "/make.bat", *old_);
-    base_.Write(tree + "/proj.mak", "file=a.c\r\n");
+    std::string makefile = shape.argument;
+    std::replace(makefile.begin(), makefile.end(), '\\', '/');
+    base_.Write(tree + "/" + makefile, "file=a.c\r\n");
     base_.Write(tree + "/rc", "#!/bin/sh\nprintf '[%s]' \"$@\"\nprintf '\\n'\n", fs::perms::owner_all);
     base_.Write("bin/shell", "#!/bin/sh\nprintf '[%s]' \"$@\"\nprintf '\\n'\ncat make.bat\n",
                 fs::perms::owner_all);
@@ -372,7 +381,7 @@ class SystemCallSweepTest : public ::testing::Test {
         clean.console.starts_with(console.substr(0, console.size() - kBadCommand.size())))
       return makeBatAsClean ? "" : "leaves make.bat";
     // A search that fails but for a disk error finds nothing, as DOS's.
-    if (outcome.exitStatus == 0 && console == kNotFound && (error == ENOMEM || error == EACCES))
+    if (outcome.exitStatus == 0 && console == NotFound(shape) && (error == ENOMEM || error == EACCES))
       return outcome.makeBat == old_ ? "" : "changes make.bat";
     if (outcome.exitStatus != 255) return "ends normally otherwise than the clean run";
     const std::size_t reportStart = console.rfind("\r\n", console.size() - 3);
@@ -398,7 +407,7 @@ class SystemCallSweepTest : public ::testing::Test {
   // directory's DOS form.
   void SweepCompile(const Shape& shape, const std::string& tree, const std::string& shownAs,
                     std::optional<std::string> oldMakeBat = {}) {
-    Arrange(tree, std::move(oldMakeBat));
+    Arrange(shape, tree, std::move(oldMakeBat));
     const Outcome clean = Run(shape, 0, 0, true);
     const std::vector<Traced> trace = CleanTrace();
     ASSERT_EQ(clean.exitStatus, 0);
@@ -469,6 +478,12 @@ TEST_F(SystemCallSweepTest, EveryCallFailingOverAnOldMakeBat) {
   SweepCompile({.withShell = true}, "tree", "tree", std::string(300, 'o') + "\r\n");
 }
 
+// The makefile in a directory below the current one, looked up part by
+// part.
+TEST_F(SystemCallSweepTest, EveryCallFailingForAMakefileInASubdirectory) {
+  SweepCompile({.argument = "sub\\proj.mak", .withShell = true}, "tree", "tree");
+}
+
 // The current directory shown by its short name, which is checked to lead
 // back to it before make.bat is written.
 TEST_F(SystemCallSweepTest, EveryCallFailingInADirectoryShownByItsShortName) {
@@ -480,8 +495,8 @@ TEST_F(SystemCallSweepTest, EveryCallFailingInADirectoryShownByItsShortName) {
 // run is swept above). The run ends as the clean one, the terminal as it
 // was.
 TEST_F(SystemCallSweepTest, EveryCallOfTheKeyPromptFailing) {
-  Arrange("tree");
-  const Shape shape{.argument = "*.MAK", .onTerminal = true};
+  const Shape shape{.argument = "*.mak", .onTerminal = true};
+  Arrange({}, "tree");
   const Outcome clean = Run(shape, 0, 0, true);
   const std::vector<Traced> trace = CleanTrace();
   ASSERT_EQ(clean.exitStatus, 255);
