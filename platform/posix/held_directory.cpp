@@ -98,7 +98,7 @@ const DosResult<std::string>& HeldDirectory::DosForm() {
 
 DosStatus HeldDirectory::ShownFormLeadsBack() {
   const DosResult<std::string>& form = DosForm();
-  return form.status.Ok() ? leadsBack_ : form.status;
+  return form.status.Ok() ? leadsBack_ : DosStatus::Failure(dos_error::kAccessDenied);
 }
 
 }  // namespace talvex::posix

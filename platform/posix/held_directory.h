@@ -29,8 +29,8 @@ class HeldDirectory {
 
   // Whether every short name the DOS form shows leads back to this
   // directory alone under Wine's lookup, so that a shell given the form
-  // runs here: access denied when one leads elsewhere, the error when it
-  // could not be looked up.
+  // runs here: access denied when one leads elsewhere or there is no DOS
+  // form, the error when a name could not be looked up.
   DosStatus ShownFormLeadsBack();
 
  private:
