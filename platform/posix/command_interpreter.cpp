@@ -28,7 +28,7 @@ void ReportBadCommand() {
 // The batch file is read as it was written: only a plain file with no
 // other spelling, so what runs is the make.bat just written.
 std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view batchFile) {
-  const UnixPath mapped = MapDosPath(held, batchFile, Lookup::kEveryMatch);
+  const UnixPath mapped = MapDosPath(held, batchFile);
   if (!mapped.status.Ok()) return {};
   const DosResult<int> opened = OpenPlainFile(mapped, O_RDONLY);
   if (!opened.status.Ok()) return {};
@@ -45,10 +45,10 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
 }
 
 // Runs one line's program and waits for it; false when it cannot be run.
-bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, const posix_spawnattr_t* attributes) {
-  const UnixPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
+bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, ChildStart& start) {
+  const UnixPath program = MapDosPath(held, command.program);
   if (!program.status.Ok() || program.ambiguous) return false;
-  return RunAndWait(program.Path(), command.arguments, attributes) == 0;
+  return start.RunAndWait(program.Path(), command.arguments) == 0;
 }
 
 }  // namespace
@@ -101,8 +101,7 @@ bool NamesRootCommandCom(std::string_view program) {
                     [](char a, char b) { return (IsSeparator(a) ? '\\' : UpperAscii(a)) == b; });
 }
 
-void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
-                           const posix_spawnattr_t* attributes) {
+void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail, ChildStart& start) {
   const std::vector<std::string> options = SplitCommandArguments(commandTail);
   const std::optional<std::string> text = options.size() == 2 && (options[0] == "/C" || options[0] == "/c")
                                               ? ReadBatchFile(held, options[1])
@@ -112,8 +111,10 @@ void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
     return;
   }
   for (const std::string_view line : SplitBatchLines(*text)) {
+    if (StopAsked() != 0) return;
     const BatchCommand command = ParseBatchLine(line);
-    if (!command.program.empty() && !RunBatchCommand(held, command, attributes)) ReportBadCommand();
+    if (!command.program.empty() && !RunBatchCommand(held, command, start) && StopAsked() == 0)
+      ReportBadCommand();
   }
 }
 

@@ -10,16 +10,13 @@
 
 #include "platform/dos_names.h"
 #include "platform/posix/errors.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/lookup.h"
 #include "platform/posix/names.h"
 #include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // Whether Wine's lookup of the short name in the directory gives the
 // entry: an entry spelled exactly as it comes first, then the first entry
@@ -30,7 +27,7 @@ DosStatus LeadsBack(int parent, const std::string& shortName, const struct stat&
   const DosStatus elsewhere = DosStatus::Failure(dos_error::kAccessDenied);
   struct stat status;
   if (sys::fstatat(parent, shortName.c_str(), &status, 0) == 0)
-    return SameFile(status, entry) ? DosStatus::Success() : elsewhere;
+    return IdentityOf(status) == IdentityOf(entry) ? DosStatus::Success() : elsewhere;
   std::string first;
   const int error = ForEachEntry(parent, [&](std::string_view name) {
     if (first.empty() && NamesEntry(shortName, name)) first = name;
@@ -38,7 +35,7 @@ DosStatus LeadsBack(int parent, const std::string& shortName, const struct stat&
   if (error != 0) return DosStatusFromErrno(error);
   if (first.empty()) return elsewhere;
   if (sys::fstatat(parent, first.c_str(), &status, 0) != 0) return DosStatusFromErrno(errno);
-  return SameFile(status, entry) ? DosStatus::Success() : elsewhere;
+  return IdentityOf(status) == IdentityOf(entry) ? DosStatus::Success() : elsewhere;
 }
 
 }  // namespace

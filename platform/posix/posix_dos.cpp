@@ -1,7 +1,6 @@
 #include "platform/posix/posix_dos.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,11 +16,11 @@
 #include "platform/posix/errors.h"
 #include "platform/posix/key_wait.h"
 #include "platform/posix/lookup.h"
-#include "platform/posix/names.h"
 #include "platform/posix/plain_file.h"
 #include "platform/posix/search.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/system_calls.h"
+#include "platform/posix/written_file.h"
 
 extern char** environ;
 
@@ -40,10 +39,10 @@ DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
   return OpenSeenFile(mapped.directory.Descriptor(), mapped.name, O_RDONLY, status);
 }
 
-// What DOS opens: the path mapped with every match, refused when a part
-// answers to two entries and nothing tells which.
+// What DOS opens: the path mapped, refused when a part answers to two
+// entries and nothing tells which.
 UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
-  UnixPath mapped = MapDosPath(held, path, Lookup::kEveryMatch);
+  UnixPath mapped = MapDosPath(held, path);
   if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);
   return mapped;
 }
@@ -88,21 +87,7 @@ DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view patter
     return Failed<std::vector<FoundEntry>>(mapped.status);
   // make.bat after the shell is the file written, or it is not found: a
   // twin of another spelling is not it.
-  if (written_.IsNamedBy(mapped) && mapped.lastPart.find_first_of("*?") == std::string::npos) {
-    DosResult<std::vector<FoundEntry>> result;
-    struct stat status;
-    const DosStatus still = written_.Check(held_.Descriptor(), status);
-    if (!still.Ok()) {
-      if (still.error != dos_error::kFileNotFound) result.status = still;
-      return result;
-    }
-    const DosResult<std::uint8_t> attributes = DosAttributes(held_.Descriptor(), written_.Name(), status);
-    if (!attributes.status.Ok()) return Failed<std::vector<FoundEntry>>(attributes.status);
-    std::string name = SearchNameOf(written_.Name());
-    std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
-    result.value.push_back({name, attributes.value});
-    return result;
-  }
+  if (written_.IsNamedWritten(mapped)) return written_.FindEntries();
   return FindMatches(mapped);
 }
 
@@ -117,22 +102,14 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
     return Failed<DosHandle>(leadsBack);
   const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  return Recorded(mapped, OpenPlainFile(mapped, O_WRONLY));
+  return written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   if (const DosStatus leadsBack = held_.ShownFormLeadsBack(); !leadsBack.Ok())
     return Failed<DosHandle>(leadsBack);
   UnixPath mapped = MapForOpening(held_, path);
-  if (mapped.status.Ok()) {
-    const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
-    if (opened.status.Ok() && sys::ftruncate(opened.value, 0) != 0) {
-      const DosStatus status = DosStatusFromErrno(errno);
-      sys::close(opened.value);
-      return Failed<DosHandle>(status);
-    }
-    return Recorded(mapped, opened);
-  }
+  if (mapped.status.Ok()) return CreatedOver(mapped);
   if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
   if (mapped.ambiguous) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   // A name DOS makes shows in lower case, as short FAT names do. A link
@@ -141,25 +118,19 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   std::transform(mapped.name.begin(), mapped.name.end(), mapped.name.begin(), LowerAscii);
   const int fd = sys::openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno, HostOperation::kCreate));
-  if (const DosStatus recorded = written_.Record(mapped, fd); !recorded.Ok()) {
-    // The file just made is taken back while it is open, so it is that file.
-    struct stat made, named;
-    if (sys::fstat(fd, &made) == 0 &&
-        sys::fstatat(mapped.directory.Descriptor(), mapped.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        made.st_dev == named.st_dev && made.st_ino == named.st_ino)
-      sys::unlinkat(mapped.directory.Descriptor(), mapped.name.c_str(), 0);
-    sys::close(fd);
-    return Failed<DosHandle>(recorded);
-  }
-  return {DosStatus::Success(), fd};
+  if (fd >= 0) return written_.RecordMade(mapped, fd);
+  const int error = errno;
+  // Made by another since the lookup: the create is over that file.
+  if (error == EEXIST && (mapped = MapForOpening(held_, path)).status.Ok()) return CreatedOver(mapped);
+  return Failed<DosHandle>(DosStatusFromErrno(error, HostOperation::kCreate));
 }
 
-DosResult<DosHandle> PosixDos::Recorded(const UnixPath& mapped, DosResult<DosHandle> opened) {
-  if (!opened.status.Ok()) return opened;
-  if (const DosStatus recorded = written_.Record(mapped, opened.value); !recorded.Ok()) {
+DosResult<DosHandle> PosixDos::CreatedOver(const UnixPath& mapped) {
+  const DosResult<DosHandle> opened = written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
+  if (opened.status.Ok() && sys::ftruncate(opened.value, 0) != 0) {
+    const DosStatus status = DosStatusFromErrno(errno);
     sys::close(opened.value);
-    return Failed<DosHandle>(recorded);
+    return Failed<DosHandle>(status);
   }
   return opened;
 }
@@ -205,20 +176,16 @@ DosStatus PosixDos::Close(DosHandle handle) {
   return sys::close(handle) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
+// The entry written, in the held directory, and only while it is that
+// file; other spellings are not touched.
 DosStatus PosixDos::NativeRemove(std::string_view path) {
-  const UnixPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
-  struct stat status;
-  if (written_.IsNamedBy(mapped)) {
-    // The entry written, in the held directory, and only while it is that
-    // file; other spellings are not touched.
-    if (const DosStatus still = written_.Check(held_.Descriptor(), status); !still.Ok()) return still;
-    if (!IsPlainFile(status) || (status.st_mode & S_IWUSR) == 0)
-      return DosStatus::Failure(dos_error::kAccessDenied);
-    return sys::unlinkat(held_.Descriptor(), written_.Name().c_str(), 0) == 0 ? DosStatus::Success()
-                                                                              : DosStatusFromErrno(errno);
-  }
+  const UnixPath mapped = MapDosPath(held_, path);
+  // The entry written, and only while it is that file; other spellings
+  // are not touched.
+  if (written_.IsNamedWritten(mapped)) return written_.Remove();
   if (!mapped.status.Ok()) return mapped.status;
   const int directory = mapped.directory.Descriptor();
+  struct stat status;
   if (sys::fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
     return DosStatusFromErrno(errno);
   if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
@@ -247,17 +214,24 @@ void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
   const UnixPath mapped = MapForOpening(held_, program);
-  const ChildStart start(childDefaults_);
-  if (!mapped.status.Ok()) {
-    // Only a COMMAND.COM known to be missing leaves the run to the
-    // built-in interpreter.
-    const bool missing =
-        mapped.status.error == dos_error::kFileNotFound || mapped.status.error == dos_error::kPathNotFound;
-    if (!missing || !NamesRootCommandCom(program)) return mapped.status;
-    RunCommandInterpreter(held_, commandTail, start.attributes());
-    return DosStatus::Success();
+  ChildStart start(childDefaults_);
+  int error = 0;
+  // Only a COMMAND.COM known to be missing leaves the run to the built-in
+  // interpreter.
+  const bool missing =
+      mapped.status.error == dos_error::kFileNotFound || mapped.status.error == dos_error::kPathNotFound;
+  if (mapped.status.Ok())
+    error = start.RunAndWait(mapped.Path(), SplitCommandArguments(commandTail));
+  else if (missing && NamesRootCommandCom(program))
+    RunCommandInterpreter(held_, commandTail, start);
+  else
+    return mapped.status;
+  if (const int stop = StopAsked(); stop != 0) {
+    // A third end, which DOS does not have: make.bat deleted, nothing
+    // printed, and TALVEX dies by the signal it was stopped with.
+    written_.Remove();
+    EndByStop(stop);
   }
-  const int error = RunAndWait(mapped.Path(), SplitCommandArguments(commandTail), start.attributes());
   return error == 0 ? DosStatus::Success() : DosStatusFromSpawnError(error);
 }
 

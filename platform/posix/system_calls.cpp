@@ -1,6 +1,7 @@
 #include "platform/posix/system_calls.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@ constinit SystemCalls calls{
     .lseek = ::lseek,
     .ftruncate = ::ftruncate,
     .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
+    .fcntlLock = [](int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); },
     .fstat = ::fstat,
     .fstatat = ::fstatat,
     .statx = ::statx,
@@ -29,8 +31,13 @@ constinit SystemCalls calls{
     .getcwd = ::getcwd,
     .getxattr = ::getxattr,
     .fgetxattr = ::fgetxattr,
-    .posix_spawn = ::posix_spawn,
+    .clone = [](int (*start)(void*), void* stack, int flags,
+                void* argument) { return ::clone(start, stack, flags, argument); },
+    .execve = ::execve,
+    .waitid = ::waitid,
     .waitpid = ::waitpid,
+    .kill = ::kill,
+    .sigprocmask = ::sigprocmask,
     .sigaction = ::sigaction,
     .signal = ::signal,
     .raise = ::raise,

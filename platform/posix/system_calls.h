@@ -7,10 +7,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <cerrno>
@@ -26,6 +27,7 @@ struct SystemCalls {
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*ftruncate)(int fd, off_t length);
   int (*fcntl)(int fd, int command, int argument);
+  int (*fcntlLock)(int fd, int command, struct flock* lock);  // fcntl with a lock's description
   int (*fstat)(int fd, struct stat* status);
   int (*fstatat)(int directory, const char* path, struct stat* status, int flags);
   int (*statx)(int directory, const char* path, int flags, unsigned mask, struct statx* status);
@@ -36,9 +38,12 @@ struct SystemCalls {
   char* (*getcwd)(char* buffer, std::size_t size);
   ssize_t (*getxattr)(const char* path, const char* name, void* value, std::size_t size);
   ssize_t (*fgetxattr)(int fd, const char* name, void* value, std::size_t size);
-  int (*posix_spawn)(pid_t* child, const char* path, const posix_spawn_file_actions_t* actions,
-                     const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
+  int (*clone)(int (*start)(void* argument), void* stack, int flags, void* argument);
+  int (*execve)(const char* path, char* const argv[], char* const envp[]);
+  int (*waitid)(idtype_t type, id_t id, siginfo_t* info, int options);
   pid_t (*waitpid)(pid_t child, int* status, int options);
+  int (*kill)(pid_t process, int signalNumber);
+  int (*sigprocmask)(int how, const sigset_t* mask, sigset_t* saved);
   int (*sigaction)(int signalNumber, const struct sigaction* action, struct sigaction* saved);
   sighandler_t (*signal)(int signalNumber, sighandler_t handler);
   int (*raise)(int signalNumber);
@@ -52,9 +57,10 @@ struct SystemCalls {
 // The real calls, unless a test has put another in an entry's place.
 extern SystemCalls calls;
 
-// A call made again for as long as a signal interrupts it: every call
-// below that fails with -1 and errno goes through it, so no caller sees
-// EINTR.
+// A call made again for as long as a signal interrupts it. Every call below
+// that fails with -1 and errno goes through it, so no caller sees EINTR;
+// but a close, which Linux has done even then, and clone and execve, which
+// are never made twice.
 template <class Call, class... Arguments>
 auto Uninterrupted(Call call, Arguments... arguments) {
   decltype(call(arguments...)) result;
@@ -82,6 +88,9 @@ inline int ftruncate(int fd, off_t length) { return Uninterrupted(calls.ftruncat
 inline int fcntl(int fd, int command, int argument = 0) {
   return Uninterrupted(calls.fcntl, fd, command, argument);
 }
+inline int fcntl(int fd, int command, struct flock* lock) {
+  return Uninterrupted(calls.fcntlLock, fd, command, lock);
+}
 inline int fstat(int fd, struct stat* status) { return Uninterrupted(calls.fstat, fd, status); }
 inline int fstatat(int directory, const char* path, struct stat* status, int flags) {
   return Uninterrupted(calls.fstatat, directory, path, status, flags);
@@ -102,12 +111,21 @@ inline ssize_t getxattr(const char* path, const char* name, void* value, std::si
 inline ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size) {
   return Uninterrupted(calls.fgetxattr, fd, name, value, size);
 }
-inline int posix_spawn(pid_t* child, const char* path, const posix_spawn_file_actions_t* actions,
-                       const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]) {
-  return calls.posix_spawn(child, path, actions, attributes, argv, envp);
+inline int clone(int (*start)(void* argument), void* stack, int flags, void* argument) {
+  return calls.clone(start, stack, flags, argument);
+}
+inline int execve(const char* path, char* const argv[], char* const envp[]) {
+  return calls.execve(path, argv, envp);
+}
+inline int waitid(idtype_t type, id_t id, siginfo_t* info, int options) {
+  return Uninterrupted(calls.waitid, type, id, info, options);
 }
 inline pid_t waitpid(pid_t child, int* status, int options) {
   return Uninterrupted(calls.waitpid, child, status, options);
+}
+inline int kill(pid_t process, int signalNumber) { return Uninterrupted(calls.kill, process, signalNumber); }
+inline int sigprocmask(int how, const sigset_t* mask, sigset_t* saved) {
+  return Uninterrupted(calls.sigprocmask, how, mask, saved);
 }
 inline int sigaction(int signalNumber, const struct sigaction* action, struct sigaction* saved) {
   return Uninterrupted(calls.sigaction, signalNumber, action, saved);

@@ -73,7 +73,6 @@ Result FailureOf(std::string_view call) {
   } else if constexpr (std::is_pointer_v<Result>) {
     return nullptr;
   } else {
-    if (call == "posix_spawn") return static_cast<Result>(plan.error);
     if (call == "isatty") return 0;
     return static_cast<Result>(-1);
   }
@@ -129,7 +128,7 @@ void Count(const char* name) {
 }
 
 // A call added to the table is swept once it is counted here too.
-static_assert(sizeof(SystemCalls) == 27 * sizeof(void (*)()), "every entry of the table is counted");
+static_assert(sizeof(SystemCalls) == 32 * sizeof(void (*)()), "every entry of the table is counted");
 
 void CountEveryCall() {
   Count<&SystemCalls::openat>("openat");
@@ -139,6 +138,7 @@ void CountEveryCall() {
   Count<&SystemCalls::lseek>("lseek");
   Count<&SystemCalls::ftruncate>("ftruncate");
   Count<&SystemCalls::fcntl>("fcntl");
+  Count<&SystemCalls::fcntlLock>("fcntlLock");
   Count<&SystemCalls::fstat>("fstat");
   Count<&SystemCalls::fstatat>("fstatat");
   Count<&SystemCalls::statx>("statx");
@@ -149,8 +149,12 @@ void CountEveryCall() {
   Count<&SystemCalls::getcwd>("getcwd");
   Count<&SystemCalls::getxattr>("getxattr");
   Count<&SystemCalls::fgetxattr>("fgetxattr");
-  Count<&SystemCalls::posix_spawn>("posix_spawn");
+  Count<&SystemCalls::clone>("clone");
+  Count<&SystemCalls::execve>("execve");
+  Count<&SystemCalls::waitid>("waitid");
   Count<&SystemCalls::waitpid>("waitpid");
+  Count<&SystemCalls::kill>("kill");
+  Count<&SystemCalls::sigprocmask>("sigprocmask");
   Count<&SystemCalls::sigaction>("sigaction");
   Count<&SystemCalls::signal>("signal");
   Count<&SystemCalls::raise>("raise");
@@ -162,25 +166,33 @@ void CountEveryCall() {
 }
 
 constexpr int kErrors[] = {EIO, ENOMEM, EINTR, EMFILE, ENOSPC, EACCES};
-// Calls that report a failure with errno alone never give EINTR.
-const std::set<std::string> kNeverInterrupted = {"fdopendir", "readdir", "getcwd",     "signal",
-                                                 "raise",     "isatty",  "posix_spawn"};
-// Calls whose failure changes only what a signal would do: the run is the
-// clean one. A wait fails only when the child has gone already (SIGCHLD
-// ignored), as ECHILD.
-const std::set<std::string> kWithoutVisibleEffect = {"sigaction", "signal", "raise", "waitpid"};
+// Calls that report a failure with errno alone, and the start of a
+// process, never give EINTR.
+const std::set<std::string> kNeverInterrupted = {"fdopendir", "readdir", "getcwd", "signal",
+                                                 "raise",     "isatty",  "clone",  "execve"};
+// Calls whose failure changes only what a signal would do, and the waits:
+// the run is the clean one. A wait fails only when the child has gone
+// already (SIGCHLD ignored), as ECHILD; the one without reaping is followed
+// by the one that reaps.
+const std::set<std::string> kWithoutVisibleEffect = {"signal", "raise", "waitid", "waitpid"};
 
 // The reports each error may end a run with: its own DOS error's message
-// at each step, and "Device unavailable" for a current directory that
-// cannot be reported. A disk error is never taken for another failure.
+// at each step, "Device unavailable" for a current directory that cannot
+// be reported, "Out of string space" for no memory where the program
+// allocates, "Permission denied" for a lock another run holds (EACCES).
+// A disk error is never taken for another failure.
 const std::map<int, std::set<std::string>> kReports = {
     {EIO, {"Device I/O error", "Device unavailable"}},
     {ENOSPC, {"Device fault", "Disk full", "Too many files", "Device unavailable"}},
     {EMFILE,
      {"Too many files", "Path/File access error", "File not found", "Illegal function call",
       "Device unavailable"}},
-    {ENOMEM, {"File not found", "Path/File access error", "Out of memory", "Device unavailable"}},
-    {EACCES, {"Path/File access error", "File not found", "Illegal function call", "Device unavailable"}},
+    {ENOMEM,
+     {"File not found", "Path/File access error", "Out of memory", "Out of string space",
+      "Device unavailable"}},
+    {EACCES,
+     {"Path/File access error", "File not found", "Illegal function call", "Permission denied",
+      "Device unavailable"}},
 };
 constexpr std::string_view kBadCommand = "Bad command or file name\r\n";
 
