@@ -19,6 +19,7 @@
 #include "tests/support/not_plain_files.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/wine/recording_compiler.h"
 
 namespace talvex::testing {
 namespace {
@@ -26,9 +27,6 @@ namespace {
 using posix::WineShortName;
 
 using namespace std::chrono_literals;
-
-// Records its arguments beside itself, then does what its name says.
-const char kRecordingCompiler[] = "@echo off\r\necho %*> args.txt\r\n";
 
 // A Unix path as Wine shows it to Windows programs.
 std::string DosPathOf(std::string path) {

@@ -11,13 +11,13 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unnamable_names.h"
+#include "tests/wine/recording_compiler.h"
 
 namespace talvex::testing {
 namespace {
 
 // Wine reads a Unix name as UTF-8 only in a UTF-8 locale.
 const char kUtf8[] = "LANG=C.UTF-8";
-const char kRecordingCompiler[] = "@echo off\r\necho %*> args.txt\r\n";
 
 RunResult RunLinux(const std::vector<std::string>& arguments, const fs::path& directory,
                    std::vector<std::string> environment = {}) {
