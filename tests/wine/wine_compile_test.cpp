@@ -124,7 +124,8 @@ TEST_F(WineCompileTest, MakeBatThatIsNoPlainFileIsRefused) {
 // from the same file system too: nothing is written through it.
 TEST_F(WineCompileTest, MakeBatMountedFromElsewhereIsRefused) {
   TempDir outside;
-  const fs::path sources[] = {outside / "victim.txt", "/dev/shm/talvex-victim.txt"};
+  const TempDir otherFileSystem("tv", "/dev/shm");
+  const fs::path sources[] = {outside / "victim.txt", otherFileSystem / "victim.txt"};
   dir.Write("RC.BAT", kRecordingCompiler);
   for (const fs::path& source : sources) {
     std::ofstream(source, std::ios::binary) << "victim";
