@@ -14,6 +14,7 @@
 #include "platform/dos_names.h"
 #include "platform/posix/errors.h"
 #include "platform/posix/names.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
@@ -75,7 +76,7 @@ Entries TrySpellings(int directory, std::string_view part, bool everyMatch) {
       spelling[letters[k]] = lower ? LowerAscii(part[letters[k]]) : UpperAscii(part[letters[k]]);
     }
     struct stat status;
-    if (fstatat(directory, spelling.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (sys::fstatat(directory, spelling.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;
       found.status = DosStatusFromErrno(errno);
       return found;
@@ -123,11 +124,11 @@ Entries FindEntry(int directory, std::string_view part, bool everyMatch) {
   if (part.find('\0') != std::string_view::npos) return {};
   const std::string exactName(part);
   struct stat status;
-  const bool exactExists = fstatat(directory, exactName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool exactExists = sys::fstatat(directory, exactName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
   if (exactExists && !everyMatch) return {{}, exactName, {exactName}, true};
   const auto letters = static_cast<std::size_t>(std::count_if(part.begin(), part.end(), IsAsciiLetter));
   if (part.find('~') == std::string_view::npos && letters <= kMaxTriedLetters &&
-      fstatat(directory, "", &status, AT_EMPTY_PATH) == 0 &&
+      sys::fstatat(directory, "", &status, AT_EMPTY_PATH) == 0 &&
       status.st_size > (kDirectoryBytesPerTry << letters))
     return TrySpellings(directory, part, everyMatch);
   return ReadDirectoryFor(directory, part, exactExists);
@@ -179,14 +180,14 @@ UnixPath StartOf(HeldDirectory& held, bool absolute, const std::vector<std::stri
   const std::size_t most = std::min(heldParts.size(), parts.empty() ? 0 : parts.size() - 1);
   while (first < most && EqualIgnoringAsciiCase(parts[first], heldParts[first])) ++first;
   if (first == 0) {
-    start.directory = Directory(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), true);
+    start.directory = Directory(sys::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), true);
     start.unixDirectory.assign(1, '/');
   } else {
     start.unixDirectory = Climb(heldParts.size() - first);
     start.directory = first == heldParts.size()
                           ? Directory(held.Descriptor(), false)
-                          : Directory(openat(held.Descriptor(), start.unixDirectory.c_str(),
-                                             O_PATH | O_DIRECTORY | O_CLOEXEC),
+                          : Directory(sys::openat(held.Descriptor(), start.unixDirectory.c_str(),
+                                                  O_PATH | O_DIRECTORY | O_CLOEXEC),
                                       true);
   }
   if (start.directory.Descriptor() < 0) start.status = DosStatusFromErrno(errno);
@@ -200,7 +201,7 @@ Directory::Directory(Directory&& other) noexcept
 
 Directory& Directory::operator=(Directory&& other) noexcept {
   if (this != &other) {
-    if (owned_) ::close(descriptor_);
+    if (owned_) sys::close(descriptor_);
     descriptor_ = std::exchange(other.descriptor_, -1);
     owned_ = std::exchange(other.owned_, false);
   }
@@ -208,7 +209,7 @@ Directory& Directory::operator=(Directory&& other) noexcept {
 }
 
 Directory::~Directory() {
-  if (owned_) ::close(descriptor_);
+  if (owned_) sys::close(descriptor_);
 }
 
 std::string UnixPath::Path() const {
@@ -241,7 +242,7 @@ UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup
     if (!entry.status.Ok()) return Failure(entry.status);
     if (entry.name.empty()) return Failure(DosStatus::Failure(dos_error::kPathNotFound));
     const int next =
-        openat(result.directory.Descriptor(), entry.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        sys::openat(result.directory.Descriptor(), entry.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (next < 0) {
       const int error = errno;
       return Failure(error == ENOENT || error == ENOTDIR ? DosStatus::Failure(dos_error::kPathNotFound)

@@ -15,6 +15,7 @@
 
 #include "platform/dos.h"
 #include "platform/posix/held_directory.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 
@@ -65,18 +66,18 @@ struct UnixPath {
 // and "..": 0, or the errno that kept the directory from being read.
 template <class Each>
 int ForEachEntry(int directory, Each each) {
-  const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* const stream = listing < 0 ? nullptr : fdopendir(listing);
+  const int listing = sys::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* const stream = listing < 0 ? nullptr : sys::fdopendir(listing);
   if (stream == nullptr) {
     const int error = errno;
-    if (listing >= 0) ::close(listing);
+    if (listing >= 0) sys::close(listing);
     return error;
   }
-  while (const dirent* entry = readdir(stream)) {
+  while (const dirent* entry = sys::readdir(stream)) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") each(name);
   }
-  closedir(stream);
+  sys::closedir(stream);
   return 0;
 }
 

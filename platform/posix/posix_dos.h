@@ -40,6 +40,8 @@ class PosixDos : public ListingDos {
  private:
   // An open make.bat, recorded as the file written; closed when it cannot be.
   DosResult<DosHandle> Recorded(const UnixPath& mapped, DosResult<DosHandle> opened);
+  // Deletes make.bat while it is still the file written.
+  DosStatus RemoveWritten();
 
   // Joined when asked for: the constructor allocates nothing.
   int argc_;

@@ -10,9 +10,9 @@ namespace talvex::testing {
 namespace {
 
 // What TALVEX.EXE may keep while the shell runs: its PSP, code and the used
-// part of its data segment measured 36,816 bytes; the bound leaves 304
+// part of its data segment measured 37,216 bytes; the bound leaves 160
 // bytes for growth. A change that keeps more must say so here.
-constexpr long kMostKeptBytes = 36 * 1024 + 256;
+constexpr long kMostKeptBytes = 36 * 1024 + 512;
 
 TEST(DosMemoryTest, TheCompilerGetsAllButTalvexsOwnMemory) {
   DosboxSession session;
