@@ -10,8 +10,14 @@
 namespace talvex::testing {
 
 inline const std::pair<std::string, std::string> kUnnamableNames[] = {
-    {"my project", "MY_P~A20"}, {"caf\xC3\xA9", "CAF_~EZK"}, {"dot.", "DOT_~JG2"},
-    {"x.y.", "X~~~~TXX.Y_"},    {"ab..", "AB~~~PKB._"},      {"tr ", "TR_~~HCV"},
+    {"my project", "MY_P~A20"},
+    {"caf\xC3\xA9", "CAF_~EZK"},
+    {"dot.", "DOT_~JG2"},
+    {"x.y.", "X~~~~TXX.Y_"},
+    {"ab..", "AB~~~PKB._"},
+    {"tr ", "TR_~~HCV"},
+    // A control byte past the short name's first four characters.
+    {"abcdefghij\001k", "ABCD~C05"},
 };
 
 // Names with a wildcard, which Wine hashes as well, though it starts no

@@ -45,8 +45,9 @@ std::string ShownDirectory(const std::string& line) { return line.substr(0, line
 
 // The Linux host shows the directory by the short name that Wine resolves
 // to that very directory: talvex.exe reads the makefile through it. Where
-// Wine can start a program in it (no dot or blank at the end), talvex.exe
-// shows it there by GetShortPathNameA, and make.bat is the same.
+// Wine can start a program in it (no dot or blank at the end, no control
+// byte), talvex.exe shows it there by GetShortPathNameA, and make.bat is
+// the same.
 TEST(WineNamesTest, WhatDosCannotNameIsShownByWinesShortName) {
   TempDir dir;
   InstallFixture("record-shell", dir / "shell");
@@ -67,7 +68,7 @@ TEST(WineNamesTest, WhatDosCannotNameIsShownByWinesShortName) {
     const RunResult throughShortName = RunTalvex({{shortName + "\\proj.mak"}, dir / "in", {kUtf8}, {}});
     EXPECT_TRUE(throughShortName.output.starts_with(kBanner)) << name << throughShortName.output;
     EXPECT_TRUE(dir.Read("in/args.txt").ends_with(" inside.c\r\n")) << name;
-    if (name.ends_with('.') || name.ends_with(' ')) continue;
+    if (name.ends_with('.') || name.ends_with(' ') || name.find('\001') != std::string::npos) continue;
     EXPECT_TRUE(RunTalvex({{"proj.mak"}, inside, {kUtf8}, {}}).output.starts_with(kBanner)) << name;
     EXPECT_EQ(dir.Read("in/" + name + "/seen.bat"), dir.Read("linux.bat")) << name;
   }
