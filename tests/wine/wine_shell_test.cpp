@@ -51,8 +51,8 @@ TEST(WineShellTest, CmdRunsMakeBatWhereTalvexWorksOrTheScriptRefuses) {
   const struct {
     std::string name;
     bool runs;
-  } cases[] = {
-      {"my project", true}, {"caf\xC3\xA9", true}, {"dot.", false}, {"lone.", false}, {"a*b", false}};
+  } cases[] = {{"my project", true}, {"caf\xC3\xA9", true}, {"abcdefghij\001k", true},
+               {"dot.", false},      {"lone.", false},      {"a*b", false}};
   for (const auto& [name, runs] : cases) {
     dir.Write(name + "/PROJ.MAK", "file=a.c\r\n");
     dir.Write(name + "/RC.BAT", kRecordingCompiler);
