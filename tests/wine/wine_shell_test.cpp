@@ -48,11 +48,13 @@ TEST(WineShellTest, CmdRunsMakeBatWhereTalvexWorksOrTheScriptRefuses) {
   // The sibling Wine takes for "dot.".
   dir.Write("dot/make.bat", "@echo sibling> " + dir.DosPath("victim.txt") + "\r\n");
   dir.Write("dot/RC.BAT", kRecordingCompiler);
+  // The Linux host shows each by the short name Wine gives it, which leads
+  // back; winepath gives none for a wildcard.
   const struct {
     std::string name;
     bool runs;
-  } cases[] = {{"my project", true}, {"caf\xC3\xA9", true}, {"abcdefghij\001k", true},
-               {"dot.", false},      {"lone.", false},      {"a*b", false}};
+  } cases[] = {{"my project", true}, {"caf\xC3\xA9", true},     {"dot.", true}, {"lone.", true},
+               {"tr ", true},        {"abcdefghij\001k", true}, {"a*b", false}};
   for (const auto& [name, runs] : cases) {
     dir.Write(name + "/PROJ.MAK", "file=a.c\r\n");
     dir.Write(name + "/RC.BAT", kRecordingCompiler);
@@ -62,22 +64,23 @@ TEST(WineShellTest, CmdRunsMakeBatWhereTalvexWorksOrTheScriptRefuses) {
     EXPECT_TRUE(result.output.starts_with(kBanner)) << name << result.output;
     EXPECT_EQ(result.exitStatus, 0) << name;
     EXPECT_FALSE(fs::exists(dir / name / "make.bat")) << name;
-    const std::string shortName = posix::WineShortName(name);
-    const std::string here = dir.DosPath() + "\\" + (shortName.empty() ? name : shortName);
-    if (runs) {
+    const std::string here = dir.DosPath() + "\\" + posix::WineShortName(name);
+    if (runs)
       EXPECT_EQ(dir.Read(name + "/args.txt"), "-L\"" + here + "\" -I\"" + here + "\" a.c\r\n") << name;
-    } else {
+    else
       EXPECT_FALSE(fs::exists(dir / name / "args.txt")) << name;
-      dir.Write(name + "/make.bat", "@echo here> here.txt\r\n");
-      const RunResult refused =
-          RunProcess({"sh", "-c", "\"$0\" /C make.bat 2>&1", TALVEX_WINE_SHELL}, {.directory = dir / name});
-      EXPECT_TRUE(refused.output.starts_with("wine-shell: Wine has no DOS form of " + (dir / name).string() +
-                                             " that leads back to it ("))
-          << refused.output;
-      EXPECT_TRUE(refused.output.ends_with("; make.bat not run\n")) << refused.output;
-      EXPECT_EQ(refused.exitStatus, 1) << name;
-      EXPECT_FALSE(fs::exists(dir / name / "here.txt")) << name;
-    }
+  }
+  // Run by itself where it refuses, it says why and runs nothing.
+  for (const std::string name : {"a*b", "a\001b"}) {
+    dir.Write(name + "/make.bat", "@echo here> here.txt\r\n");
+    const RunResult refused =
+        RunProcess({"sh", "-c", "\"$0\" /C make.bat 2>&1", TALVEX_WINE_SHELL}, {.directory = dir / name});
+    EXPECT_TRUE(refused.output.starts_with("wine-shell: Wine has no DOS form of " + (dir / name).string() +
+                                           " that leads back to it ("))
+        << refused.output;
+    EXPECT_TRUE(refused.output.ends_with("; make.bat not run\n")) << refused.output;
+    EXPECT_EQ(refused.exitStatus, 1) << name;
+    EXPECT_FALSE(fs::exists(dir / name / "here.txt")) << name;
   }
   EXPECT_FALSE(fs::exists(dir / "dot" / "args.txt"));
   EXPECT_FALSE(fs::exists(dir / "victim.txt"));
