@@ -28,7 +28,7 @@ void ReportBadCommand() {
 // The batch file is read as it was written: only a plain file with no
 // other spelling, so what runs is the make.bat just written.
 std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view batchFile) {
-  const UnixPath mapped = MapDosPath(held, batchFile, Lookup::kEveryMatch);
+  const UnixPath mapped = MapDosPath(held, batchFile);
   if (!mapped.status.Ok()) return {};
   const DosResult<int> opened = OpenPlainFile(mapped, O_RDONLY);
   if (!opened.status.Ok()) return {};
@@ -44,7 +44,7 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
 
 // Runs one line's program and waits for it; false when it cannot be run.
 bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, ChildStart& start) {
-  const UnixPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
+  const UnixPath program = MapDosPath(held, command.program);
   if (!program.status.Ok() || program.ambiguous) return false;
   return start.RunAndWait(program.Path(), command.arguments) == 0;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/posix/errors.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/wine_short_name.h"
@@ -18,16 +19,13 @@
 namespace talvex::posix {
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Whether Wine's lookup of the short name in the directory gives the
 // entry: an entry spelled exactly as it comes first, then the first entry
 // in directory order that answers to it by name or by hash.
 bool LeadsBack(int parent, const std::string& shortName, const struct stat& entry) {
   struct stat status;
-  if (sys::fstatat(parent, shortName.c_str(), &status, 0) == 0) return SameFile(status, entry);
+  if (sys::fstatat(parent, shortName.c_str(), &status, 0) == 0)
+    return IdentityOf(status) == IdentityOf(entry);
   const int listing = sys::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return false;  // Wine could not look it up either
   DIR* const stream = sys::fdopendir(listing);
@@ -39,7 +37,8 @@ bool LeadsBack(int parent, const std::string& shortName, const struct stat& entr
   while (const dirent* found = sys::readdir(stream)) {
     const std::string_view name = found->d_name;
     if (name == "." || name == ".." || !NamesEntry(shortName, name)) continue;
-    leadsBack = sys::fstatat(parent, found->d_name, &status, 0) == 0 && SameFile(status, entry);
+    leadsBack =
+        sys::fstatat(parent, found->d_name, &status, 0) == 0 && IdentityOf(status) == IdentityOf(entry);
     break;
   }
   sys::closedir(stream);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,6 @@
 namespace talvex::posix {
 
 constexpr int kRootDrive = 'Z' - 'A';
-
-// How much a lookup finds out about the parts of a path.
-enum class Lookup {
-  kSearch,     // the entry each directory part names, and every entry the last part answers to
-  kEveryMatch  // every entry that answers to each part, for what DOS opens, writes or deletes
-};
 
 // An open directory: the held one, borrowed, or one opened for a path.
 class Directory {
@@ -71,6 +66,10 @@ int ForEachEntry(int directory, Each each) {
   if (stream == nullptr) {
     const int error = errno;
     if (listing >= 0) sys::close(listing);
+    // No memory for the listing's buffer is out of memory, as for any
+    // allocation, not a directory that cannot be read.
+    if (const std::new_handler outOfMemory = std::get_new_handler(); error == ENOMEM && outOfMemory)
+      outOfMemory();
     return error;
   }
   while (const dirent* entry = sys::readdir(stream)) {
@@ -81,6 +80,6 @@ int ForEachEntry(int directory, Each each) {
   return 0;
 }
 
-UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup = Lookup::kSearch);
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath);
 
 }  // namespace talvex::posix

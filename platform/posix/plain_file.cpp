@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/posix/errors.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
 #include "platform/posix/search.h"
 #include "platform/posix/system_calls.h"
@@ -50,7 +51,7 @@ DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, s
     return Failed<int>(DosStatusFromErrno(errno));
   }
   struct stat opened;
-  if (sys::fstat(fd, &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino ||
+  if (sys::fstat(fd, &opened) != 0 || IdentityOf(opened) != IdentityOf(seen) ||
       sys::fcntl(fd, F_SETFL, sys::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     sys::close(fd);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
@@ -74,36 +75,6 @@ DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
   return opened;
-}
-
-WrittenFile::~WrittenFile() {
-  if (kept_ >= 0) sys::close(kept_);
-}
-
-DosStatus WrittenFile::Record(const UnixPath& mapped, int fd) {
-  if (kept_ >= 0) sys::close(kept_);
-  kept_ = -1;
-  name_.clear();
-  struct stat status;
-  if (!mapped.inHeldDirectory || sys::fstat(fd, &status) != 0) return DosStatus::Success();
-  kept_ = sys::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (kept_ < 0) return DosStatusFromErrno(errno);
-  name_ = mapped.name;
-  device_ = status.st_dev;
-  inode_ = status.st_ino;
-  return DosStatus::Success();
-}
-
-bool WrittenFile::IsNamedBy(const UnixPath& mapped) const {
-  return !name_.empty() && mapped.inHeldDirectory && NamesEntry(mapped.lastPart, name_);
-}
-
-DosStatus WrittenFile::Check(int heldDirectory, struct stat& status) const {
-  if (sys::fstatat(heldDirectory, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-    return DosStatusFromErrno(errno);
-  if (status.st_dev != device_ || status.st_ino != inode_)
-    return DosStatus::Failure(dos_error::kFileNotFound);
-  return DosStatus::Success();
 }
 
 }  // namespace talvex::posix

@@ -16,11 +16,11 @@
 #include "platform/posix/errors.h"
 #include "platform/posix/key_wait.h"
 #include "platform/posix/lookup.h"
-#include "platform/posix/names.h"
 #include "platform/posix/plain_file.h"
 #include "platform/posix/search.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/system_calls.h"
+#include "platform/posix/written_file.h"
 
 extern char** environ;
 
@@ -39,10 +39,10 @@ DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
   return OpenSeenFile(mapped.directory.Descriptor(), mapped.name, O_RDONLY, status);
 }
 
-// What DOS opens: the path mapped with every match, refused when a part
-// answers to two entries and nothing tells which.
+// What DOS opens: the path mapped, refused when a part answers to two
+// entries and nothing tells which.
 UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
-  UnixPath mapped = MapDosPath(held, path, Lookup::kEveryMatch);
+  UnixPath mapped = MapDosPath(held, path);
   if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);
   return mapped;
 }
@@ -87,16 +87,7 @@ DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view patter
     return Failed<std::vector<FoundEntry>>(mapped.status);
   // make.bat after the shell is the file written, or it is not found: a
   // twin of another spelling is not it.
-  if (written_.IsNamedBy(mapped) && mapped.lastPart.find_first_of("*?") == std::string::npos) {
-    DosResult<std::vector<FoundEntry>> result;
-    struct stat status;
-    if (written_.Check(held_.Descriptor(), status).Ok()) {
-      std::string name = SearchNameOf(written_.Name());
-      std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
-      result.value.push_back({name, DosAttributes(held_.Descriptor(), written_.Name(), status)});
-    }
-    return result;
-  }
+  if (written_.IsNamedWritten(mapped)) return written_.FindEntries();
   return FindMatches(mapped);
 }
 
@@ -110,21 +101,13 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  return Recorded(mapped, OpenPlainFile(mapped, O_WRONLY));
+  return written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   UnixPath mapped = MapForOpening(held_, path);
-  if (mapped.status.Ok()) {
-    const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
-    if (opened.status.Ok() && sys::ftruncate(opened.value, 0) != 0) {
-      const DosStatus status = DosStatusFromErrno(errno);
-      sys::close(opened.value);
-      return Failed<DosHandle>(status);
-    }
-    return Recorded(mapped, opened);
-  }
+  if (mapped.status.Ok()) return CreatedOver(mapped);
   if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
   if (mapped.ambiguous) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   // A name DOS makes shows in lower case, as short FAT names do. A link
@@ -133,25 +116,19 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   std::transform(mapped.name.begin(), mapped.name.end(), mapped.name.begin(), LowerAscii);
   const int fd = sys::openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno, HostOperation::kCreate));
-  if (const DosStatus recorded = written_.Record(mapped, fd); !recorded.Ok()) {
-    // The file just made is taken back while it is open, so it is that file.
-    struct stat made, named;
-    if (sys::fstat(fd, &made) == 0 &&
-        sys::fstatat(mapped.directory.Descriptor(), mapped.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        made.st_dev == named.st_dev && made.st_ino == named.st_ino)
-      sys::unlinkat(mapped.directory.Descriptor(), mapped.name.c_str(), 0);
-    sys::close(fd);
-    return Failed<DosHandle>(recorded);
-  }
-  return {DosStatus::Success(), fd};
+  if (fd >= 0) return written_.RecordMade(mapped, fd);
+  const int error = errno;
+  // Made by another since the lookup: the create is over that file.
+  if (error == EEXIST && (mapped = MapForOpening(held_, path)).status.Ok()) return CreatedOver(mapped);
+  return Failed<DosHandle>(DosStatusFromErrno(error, HostOperation::kCreate));
 }
 
-DosResult<DosHandle> PosixDos::Recorded(const UnixPath& mapped, DosResult<DosHandle> opened) {
-  if (!opened.status.Ok()) return opened;
-  if (const DosStatus recorded = written_.Record(mapped, opened.value); !recorded.Ok()) {
+DosResult<DosHandle> PosixDos::CreatedOver(const UnixPath& mapped) {
+  const DosResult<DosHandle> opened = written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
+  if (opened.status.Ok() && sys::ftruncate(opened.value, 0) != 0) {
+    const DosStatus status = DosStatusFromErrno(errno);
     sys::close(opened.value);
-    return Failed<DosHandle>(recorded);
+    return Failed<DosHandle>(status);
   }
   return opened;
 }
@@ -200,18 +177,11 @@ DosStatus PosixDos::Close(DosHandle handle) {
 
 // The entry written, in the held directory, and only while it is that
 // file; other spellings are not touched.
-DosStatus PosixDos::RemoveWritten() {
-  struct stat status;
-  if (const DosStatus still = written_.Check(held_.Descriptor(), status); !still.Ok()) return still;
-  if (!IsPlainFile(status) || (status.st_mode & S_IWUSR) == 0)
-    return DosStatus::Failure(dos_error::kAccessDenied);
-  return sys::unlinkat(held_.Descriptor(), written_.Name().c_str(), 0) == 0 ? DosStatus::Success()
-                                                                            : DosStatusFromErrno(errno);
-}
-
 DosStatus PosixDos::NativeRemove(std::string_view path) {
-  const UnixPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
-  if (written_.IsNamedBy(mapped)) return RemoveWritten();
+  const UnixPath mapped = MapDosPath(held_, path);
+  // The entry written, and only while it is that file; other spellings
+  // are not touched.
+  if (written_.IsNamedWritten(mapped)) return written_.Remove();
   if (!mapped.status.Ok()) return mapped.status;
   const int directory = mapped.directory.Descriptor();
   struct stat status;
@@ -254,7 +224,7 @@ DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTa
   if (const int stop = StopAsked(); stop != 0) {
     // A third end, which DOS does not have: make.bat deleted, nothing
     // printed, and TALVEX dies by the signal it was stopped with.
-    RemoveWritten();
+    written_.Remove();
     EndByStop(stop);
   }
   return error == 0 ? DosStatus::Success() : DosStatusFromSpawnError(error);

@@ -20,6 +20,7 @@ constinit SystemCalls calls{
     .lseek = ::lseek,
     .ftruncate = ::ftruncate,
     .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
+    .fcntlLock = [](int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); },
     .fstat = ::fstat,
     .fstatat = ::fstatat,
     .statx = ::statx,

@@ -27,6 +27,7 @@ struct SystemCalls {
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*ftruncate)(int fd, off_t length);
   int (*fcntl)(int fd, int command, int argument);
+  int (*fcntlLock)(int fd, int command, struct flock* lock);  // fcntl with a lock's description
   int (*fstat)(int fd, struct stat* status);
   int (*fstatat)(int directory, const char* path, struct stat* status, int flags);
   int (*statx)(int directory, const char* path, int flags, unsigned mask, struct statx* status);
@@ -66,6 +67,7 @@ inline ssize_t write(int fd, const void* bytes, std::size_t size) { return calls
 inline off_t lseek(int fd, off_t offset, int whence) { return calls.lseek(fd, offset, whence); }
 inline int ftruncate(int fd, off_t length) { return calls.ftruncate(fd, length); }
 inline int fcntl(int fd, int command, int argument = 0) { return calls.fcntl(fd, command, argument); }
+inline int fcntl(int fd, int command, struct flock* lock) { return calls.fcntlLock(fd, command, lock); }
 inline int fstat(int fd, struct stat* status) { return calls.fstat(fd, status); }
 inline int fstatat(int directory, const char* path, struct stat* status, int flags) {
   return calls.fstatat(directory, path, status, flags);

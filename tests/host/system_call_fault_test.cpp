@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,84 @@ TEST_F(SystemCallFaultTest, DiskErrorInTheLookup) {
   EXPECT_EQ(result.output, Report("Device I/O error"));
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_FALSE(std::filesystem::exists(root_ / "make.bat"));
+}
+
+// What another run does to make.bat just before this run's lock is taken
+// on it, once: the lock and the look after it decide, so this run either
+// takes a make.bat of its own or finds it in use and touches nothing.
+enum class AnotherRun { kDeletesIt, kTakesIt, kDeletesItAndTakesItsOwn, kTakesTheOneJustMade };
+AnotherRun another;
+
+// Another run's open of make.bat, with what it writes there, and its lock.
+void TakeAsAnotherRun(std::string_view bytes) {
+  const int its = ::open("make.bat", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::write(its, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+      ::fcntl(its, F_OFD_SETLK, &whole) != 0)
+    _exit(127);
+}
+
+int LockAfterAnotherRun(int fd, int command, struct flock* lock) {
+  static bool acted = false;
+  if (!std::exchange(acted, true)) {
+    if (another == AnotherRun::kDeletesIt || another == AnotherRun::kDeletesItAndTakesItsOwn)
+      ::unlink("make.bat");
+    if (another != AnotherRun::kDeletesIt)
+      TakeAsAnotherRun(another == AnotherRun::kDeletesItAndTakesItsOwn ? "its own\r\n" : "");
+  }
+  return ::fcntl(fd, command, lock);
+}
+
+TEST_F(SystemCallFaultTest, AnotherRunJustBeforeTheLock) {
+  const std::string inUse = kBanner + Report("Permission denied");
+  const struct {
+    AnotherRun what;
+    const char* before;  // make.bat at the start, if there is one
+    std::string output;
+    int exitStatus;
+    const char* after;  // make.bat at the end, if there is one
+  } cases[] = {
+      {AnotherRun::kDeletesIt, "stale\r\n", kBanner, 0, nullptr},
+      {AnotherRun::kTakesIt, "stale\r\n", inUse, 255, "stale\r\n"},
+      {AnotherRun::kDeletesItAndTakesItsOwn, "stale\r\n", inUse, 255, "its own\r\n"},
+      {AnotherRun::kTakesTheOneJustMade, nullptr, inUse, 255, ""},
+  };
+  directory_.Write("proj.mak", "file=a.c\r\n");
+  for (const auto& c : cases) {
+    if (c.before != nullptr) directory_.Write("make.bat", c.before);
+    another = c.what;
+    const RunResult result = RunIn("proj.mak", [] {
+      setenv("COMSPEC", "/bin/true", 1);
+      return SystemCallOverride(&SystemCalls::fcntlLock, LockAfterAnotherRun);
+    });
+    const int what = static_cast<int>(c.what);
+    EXPECT_EQ(result.output, c.output) << what;
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << what;
+    EXPECT_EQ(std::filesystem::exists(root_ / "make.bat"), c.after != nullptr) << what;
+    if (c.after != nullptr) {
+      EXPECT_EQ(directory_.Read("make.bat"), c.after) << what;
+    }
+    std::filesystem::remove(root_ / "make.bat");
+  }
+}
+
+// Another run makes and takes make.bat between this run's look for it and
+// its create: the create finds it there, and goes over it only with the lock.
+TEST_F(SystemCallFaultTest, AnotherRunMakesMakeBatJustBeforeTheCreate) {
+  directory_.Write("proj.mak", "file=a.c\r\n");
+  const RunResult result = RunIn("proj.mak", [] {
+    setenv("COMSPEC", "/bin/true", 1);
+    return SystemCallOverride(
+        &SystemCalls::openat, +[](int directory, const char* path, int flags, mode_t mode) {
+          if ((flags & O_EXCL) != 0) TakeAsAnotherRun("its own\r\n");
+          return ::openat(directory, path, flags, mode);
+        });
+  });
+  EXPECT_EQ(result.output, kBanner + Report("Permission denied"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(directory_.Read("make.bat"), "its own\r\n");
 }
 
 // The shell's start failing in the parent (no process) or in the child (its
