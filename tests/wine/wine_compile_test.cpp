@@ -274,7 +274,7 @@ TEST_F(WineCompileTest, SecondRunInTheDirectoryFindsMakeBatInUse) {
   // compile would neither start a third nor wait.
   dir.Write("SECOND.MAK", "comp=" + dir.DosPath("second") + "\r\nfile=b.c\r\n");
   dir.Write("second/RC.BAT", "@echo ran> second-ran.txt\r\n");
-  const std::string record = "@echo off\r\necho %*> args.txt\r\n", copy = "copy make.bat seen.bat > nul\r\n";
+  const std::string record = kRecordingCompiler, copy = "copy make.bat seen.bat > nul\r\n";
   struct Case {
     std::string_view startedBy;
     std::string compiler;
