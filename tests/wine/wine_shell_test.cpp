@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_names.h"
 #include "platform/posix/wine_short_name.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
@@ -48,13 +49,16 @@ TEST(WineShellTest, CmdRunsMakeBatWhereTalvexWorksOrTheScriptRefuses) {
   // The sibling Wine takes for "dot.".
   dir.Write("dot/make.bat", "@echo sibling> " + dir.DosPath("victim.txt") + "\r\n");
   dir.Write("dot/RC.BAT", kRecordingCompiler);
-  // The Linux host shows each by the short name Wine gives it, which leads
-  // back; winepath gives none for a wildcard.
+  // An entry named as the short name of a name Wine shows as it is.
+  dir.Write(posix::WineShortName("LongDirectoryName") + "/make.bat", "@echo twin> twin.txt\r\n");
+  // The Linux host shows each as it is or by the short name Wine gives it,
+  // which leads back; Wine gives none for a name with a wildcard.
   const struct {
     std::string name;
     bool runs;
-  } cases[] = {{"my project", true}, {"caf\xC3\xA9", true},     {"dot.", true}, {"lone.", true},
-               {"tr ", true},        {"abcdefghij\001k", true}, {"a*b", false}};
+  } cases[] = {
+      {"my project", true},      {"caf\xC3\xA9", true},       {"dot.", true}, {"lone.", true}, {"tr ", true},
+      {"abcdefghij\001k", true}, {"LongDirectoryName", true}, {"a*b", false}};
   for (const auto& [name, runs] : cases) {
     dir.Write(name + "/PROJ.MAK", "file=a.c\r\n");
     dir.Write(name + "/RC.BAT", kRecordingCompiler);
@@ -64,7 +68,8 @@ TEST(WineShellTest, CmdRunsMakeBatWhereTalvexWorksOrTheScriptRefuses) {
     EXPECT_TRUE(result.output.starts_with(kBanner)) << name << result.output;
     EXPECT_EQ(result.exitStatus, 0) << name;
     EXPECT_FALSE(fs::exists(dir / name / "make.bat")) << name;
-    const std::string here = dir.DosPath() + "\\" + posix::WineShortName(name);
+    const std::string here =
+        dir.DosPath() + "\\" + (WineShowsAsItIs(name) ? name : posix::WineShortName(name));
     if (runs)
       EXPECT_EQ(dir.Read(name + "/args.txt"), "-L\"" + here + "\" -I\"" + here + "\" a.c\r\n") << name;
     else
@@ -83,6 +88,7 @@ TEST(WineShellTest, CmdRunsMakeBatWhereTalvexWorksOrTheScriptRefuses) {
     EXPECT_FALSE(fs::exists(dir / name / "here.txt")) << name;
   }
   EXPECT_FALSE(fs::exists(dir / "dot" / "args.txt"));
+  EXPECT_FALSE(fs::exists(dir / posix::WineShortName("LongDirectoryName") / "twin.txt"));
   EXPECT_FALSE(fs::exists(dir / "victim.txt"));
 }
 
