@@ -50,9 +50,9 @@ using posix::sys::SystemCalls;
 struct Plan {
   int failAt = 0;  // 0: none fails
   int error = 0;
-  int traceFd = -1;
-  int count = 0;
-  off_t consoleBytes = 0;
+  int traceFd = -1;        // where the calls are written down, or none
+  int count = 0;           // the calls made so far
+  off_t consoleBytes = 0;  // written to the console so far
 };
 Plan plan;
 
@@ -78,6 +78,7 @@ Result FailureOf(std::string_view call) {
   }
 }
 
+// One for each entry of the table, `Entry`.
 template <auto Entry, class Call>
 struct Counted;
 
@@ -121,10 +122,10 @@ struct Counted<Entry, Result (*)(Arguments...)> {
 
 template <auto Entry>
 void Count(const char* name) {
-  using Entry_ = Counted<Entry, std::remove_reference_t<decltype(posix::sys::calls.*Entry)>>;
-  Entry_::name = name;
-  Entry_::real = posix::sys::calls.*Entry;
-  posix::sys::calls.*Entry = &Entry_::Call;
+  using Wrapped = Counted<Entry, std::remove_reference_t<decltype(posix::sys::calls.*Entry)>>;
+  Wrapped::name = name;
+  Wrapped::real = posix::sys::calls.*Entry;
+  posix::sys::calls.*Entry = &Wrapped::Call;
 }
 
 // A call added to the table is swept once it is counted here too.
@@ -282,7 +283,10 @@ class SystemCallSweepTest : public ::testing::Test {
     termios lines{};
     cfmakeraw(&lines);
     lines.c_lflag |= ICANON;
-    if (shape.onTerminal && openpty(&terminal, &terminalsOtherSide, nullptr, &lines, nullptr) != 0) return {};
+    if (shape.onTerminal && openpty(&terminal, &terminalsOtherSide, nullptr, &lines, nullptr) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal";
+      return {};
+    }
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
