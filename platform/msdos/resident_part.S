@@ -11,7 +11,9 @@
 #define DOS_SET_VECTOR 0x25
 #define DOS_BREAK_CHECKING 0x33  /* AL 0 gets it into DL, 1 sets it from DL */
 #define DOS_GET_VECTOR 0x35
+#define DOS_SET_TRANSFER_AREA 0x1A
 #define DOS_DELETE_FILE 0x41
+#define DOS_FIND_FIRST 0x4E
 #define DOS_DEVICE_CONTROL 0x44
 #define DOS_RESIZE_BLOCK 0x4A
 #define DOS_EXEC 0x4B
@@ -225,11 +227,21 @@ talvex_swap_and_execute:
   movw $(DOS_SET_VECTOR << 8 | 0x24), %ax
   movw $fail_critical, %dx
   int $0x21
+  /* As the run deletes it: the file that a search finds, with the tail's
+     room, which the EXEC has read, as the disk transfer area. */
+  movb $DOS_SET_TRANSFER_AREA, %ah
+  movw $tail, %dx
+  int $0x21
+  movb $DOS_FIND_FIRST, %ah
+  xorw %cx, %cx
+  movw $batch_file, %dx
+  int $0x21
+  movw $file_not_found, %si
+  jc 1f
   movb $DOS_DELETE_FILE, %ah
   movw $batch_file, %dx
   int $0x21
   jnc .Ldeleted
-  movw $file_not_found, %si
   cmpw $ACCESS_DENIED, %ax
   jne 1f
   movw $access_error, %si

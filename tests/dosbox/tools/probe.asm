@@ -1,0 +1,97 @@
+; Prints what XMS and EMS have free, for a comparison before and after a
+; run: "XMS " and the largest free block and the total free, in KB, or
+; "none"; then "EMS " and the free pages, or "none"; in hexadecimal.
+        cpu 8086
+        org 100h
+
+start:  mov di, text
+        mov si, xms_name
+        call copy
+        mov ax, 4300h
+        int 2Fh
+        cmp al, 80h
+        jne .no_xms
+        mov ax, 4310h
+        int 2Fh
+        mov [xms], bx
+        mov [xms + 2], es
+        push ds
+        pop es
+        mov ah, 08h               ; AX the largest free block, DX the total
+        call far [xms]
+        push dx
+        call hex
+        mov al, ' '
+        stosb
+        pop ax
+        call hex
+        jmp .ems
+.no_xms:
+        mov si, none
+        call copy
+.ems:   mov si, ems_name
+        call copy
+        mov ax, 3567h
+        int 21h
+        push di
+        mov di, 0Ah
+        mov si, emm
+        mov cx, 8
+        repe cmpsb
+        pop di
+        push ds
+        pop es
+        jne .no_ems
+        mov ah, 42h               ; BX the free pages
+        int 67h
+        test ah, ah
+        jnz .no_ems
+        mov ax, bx
+        call hex
+        jmp .print
+.no_ems:
+        mov si, none
+        call copy
+.print: mov si, line_end
+        call copy
+        mov ah, 09h
+        mov dx, text
+        int 21h
+        mov ax, 4C00h
+        int 21h
+
+; The text at SI up to its "$" to DI.
+copy:   lodsb
+        cmp al, '$'
+        je .done
+        stosb
+        jmp copy
+.done:  mov byte [di], '$'
+        ret
+
+; AX as four hexadecimal digits at DI.
+hex:    mov cx, 4
+.digit: push cx
+        mov cl, 4
+        rol ax, cl
+        pop cx
+        push ax
+        and al, 0Fh
+        add al, '0'
+        cmp al, '9'
+        jbe .put
+        add al, 'A' - '9' - 1
+.put:   stosb
+        pop ax
+        loop .digit
+        ret
+
+xms_name        db "XMS $"
+ems_name        db " EMS $"
+none            db "none$"
+line_end        db 13, 10, "$"
+emm             db "EMMXXXX0"
+
+        section .bss
+xms             resd 1
+text            resb 64
