@@ -136,13 +136,15 @@ talvex_swap_and_execute:
   call note_vector
 
   call take_xms
-  jnc .Lcopy_out
+  jc 1f
+  call copy_out
+  jnc .Lshrink
+1:
   call take_ems
   jc .Lnot_swapped
-.Lcopy_out:
-  clc                            /* out */
-  call copy_image
-  jc .Lgive_back
+  call copy_out
+  jc .Lnot_swapped
+.Lshrink:
   movw psp, %es
   movw $0x10 + __resident_paragraphs, %bx
   movb $DOS_RESIZE_BLOCK, %ah
@@ -439,6 +441,17 @@ take_ems:
   ret
 1:
   stc
+  ret
+
+  /* The image out to the XMS or EMS taken; carry set, and nothing held,
+     when the driver failed. */
+copy_out:
+  clc
+  call copy_image
+  jnc 1f
+  call give_back
+  stc
+1:
   ret
 
   /* Copies the image out to where it is kept (carry clear) or in from

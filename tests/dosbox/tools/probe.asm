@@ -1,22 +1,20 @@
-; Prints what XMS and EMS have free, for a comparison before and after a
-; run: "XMS " and the largest free block and the total free, in KB, or
-; "none"; then "EMS " and the free pages, or "none"; in hexadecimal.
+; Prints what XMS and EMS have free and the vectors TALVEX takes, for a
+; comparison before and after a run: "XMS " and the largest free block and
+; the total free, in KB, or "none"; "EMS " and the free pages, or "none";
+; "DOS " and the largest free memory block in paragraphs; the vectors 0,
+; 4, 23h and 24h as segment:offset and the Ctrl-Break setting; in
+; hexadecimal.
         cpu 8086
         org 100h
 
-start:  mov di, text
+MEMORY  equ 1000h                 ; bytes this program keeps
+
+%include "keep_memory.inc"
+        mov di, text
         mov si, xms_name
         call copy
-        mov ax, 4300h
-        int 2Fh
-        cmp al, 80h
-        jne .no_xms
-        mov ax, 4310h
-        int 2Fh
-        mov [xms], bx
-        mov [xms + 2], es
-        push ds
-        pop es
+        call xms_entry
+        jc .no_xms
         mov ah, 08h               ; AX the largest free block, DX the total
         call far [xms]
         push dx
@@ -52,13 +50,37 @@ start:  mov di, text
 .no_ems:
         mov si, none
         call copy
-.print: mov si, line_end
+.print: mov si, dos_name
+        call copy
+        mov ah, 48h
+        mov bx, 0FFFFh
+        int 21h                   ; fails, and BX is the largest block free
+        mov ax, bx
+        call hex
+        mov al, 00h
+        call vector
+        mov al, 04h
+        call vector
+        mov al, 23h
+        call vector
+        mov al, 24h
+        call vector
+        mov si, break_name
+        call copy
+        mov ax, 3300h
+        int 21h
+        mov al, dl
+        add al, '0'
+        stosb
+        mov si, line_end
         call copy
         mov ah, 09h
         mov dx, text
         int 21h
         mov ax, 4C00h
         int 21h
+
+%include "xms_entry.inc"
 
 ; The text at SI up to its "$" to DI.
 copy:   lodsb
@@ -67,6 +89,22 @@ copy:   lodsb
         stosb
         jmp copy
 .done:  mov byte [di], '$'
+        ret
+
+; " ", vector AL's segment, ":" and offset at DI.
+vector: mov ah, 35h
+        int 21h
+        mov dx, es
+        push ds
+        pop es
+        mov al, ' '
+        stosb
+        mov ax, dx
+        call hex
+        mov al, ':'
+        stosb
+        mov ax, bx
+        call hex
         ret
 
 ; AX as four hexadecimal digits at DI.
@@ -89,9 +127,11 @@ hex:    mov cx, 4
 xms_name        db "XMS $"
 ems_name        db " EMS $"
 none            db "none$"
+dos_name        db " DOS $"
+break_name      db " BREAK $"
 line_end        db 13, 10, "$"
 emm             db "EMMXXXX0"
 
         section .bss
 xms             resd 1
-text            resb 64
+text            resb 96
