@@ -1,5 +1,6 @@
 // Runs commands in interleaved rounds and prints, for each, the median
-// wall time and the peak resident memory over all its runs. Standard
+// wall time, the peak resident memory over all its runs, and the shortest
+// and longest wall time. Standard
 // output goes to a pipe that is read to the end, so no command can take a
 // shortcut for /dev/null.
 //
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
     for (Command& command : commands) RunOnce(command);
   for (Command& command : commands) {
     std::sort(command.seconds.begin(), command.seconds.end());
-    std::printf("%s\t%.6f\t%ld\n", command.label.c_str(), command.seconds[command.seconds.size() / 2],
-                command.peakKilobytes);
+    std::printf("%s\t%.6f\t%ld\t%.6f\t%.6f\n", command.label.c_str(),
+                command.seconds[command.seconds.size() / 2], command.peakKilobytes, command.seconds.front(),
+                command.seconds.back());
   }
 }

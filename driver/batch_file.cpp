@@ -1,5 +1,6 @@
 #include "driver/batch_file.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -30,12 +31,25 @@ DosHandle OpenForWriting(Program& program, const std::string& path) {
   return opened.value;
 }
 
-// The location is the caller's: each write in WriteBatchFile has its own.
+// The location is the caller's: the write that cuts and those of the line
+// have their own.
 void WriteBlock(Program& program, DosHandle handle, std::string_view block,
                 CallSite where = CallSite::Current()) {
   const DosResult<std::size_t> written = program.dos.Write(handle, block);
   program.end.Check(written.status, ReadWriteFailureCode, where);
   if (written.value < block.size()) program.end.RaiseFatalError(error_code::kDiskFull, where);
+}
+
+// Writes the bytes, closes the file and gives the length it had at the end.
+std::uint32_t WriteAndClose(Program& program, DosHandle handle, std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size(); at += kWriteBlockSize)
+    WriteBlock(program, handle, bytes.substr(at, kWriteBlockSize));
+  const DosResult<std::uint32_t> end = program.dos.SeekToEnd(handle);
+  program.end.Check(end.status, ReadWriteFailureCode);
+  const DosStatus closed = program.dos.Close(handle);
+  program.end.FileClosed(handle);
+  program.end.Check(closed, ReadWriteFailureCode);
+  return end.value;
 }
 
 }  // namespace
@@ -45,12 +59,16 @@ std::string BatchFilePath(Program& program) { return ResolveFileName(program, kB
 void WriteBatchFile(Program& program, const std::string& path, std::string_view bytes) {
   const DosHandle handle = OpenForWriting(program, path);
   WriteBlock(program, handle, {});  // cuts an existing make.bat to nothing
-  for (std::size_t at = 0; at < bytes.size(); at += kWriteBlockSize)
-    WriteBlock(program, handle, bytes.substr(at, kWriteBlockSize));
-  program.end.Check(program.dos.SeekToEnd(handle).status, ReadWriteFailureCode);
-  const DosStatus closed = program.dos.Close(handle);
-  program.end.FileClosed(handle);
-  program.end.Check(closed, ReadWriteFailureCode);
+  if (WriteAndClose(program, handle, bytes) == bytes.size()) return;
+  // Not every DOS cuts at a zero-byte write (DOSBox's FAT driver does not):
+  // an older, longer make.bat's tail would run after the line. A create
+  // cuts it, made once the first handle is closed, whose close could
+  // otherwise write the old length back.
+  const DosResult<DosHandle> created = program.dos.Create(path);
+  program.end.Check(created.status, OpenFailureCode);
+  program.end.FileOpened(created.value);
+  if (WriteAndClose(program, created.value, bytes) != bytes.size())
+    program.end.RaiseFatalError(error_code::kPathFileAccessError);
 }
 
 void RunBatchFile(Program& program, const std::string& path) {

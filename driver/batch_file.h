@@ -13,7 +13,9 @@ namespace talvex {
 // a compiler that changes it must not make TALVEX delete another make.bat.
 std::string BatchFilePath(Program& program);
 
-// Creates make.bat at the path or empties the one there, and writes the bytes.
+// Creates make.bat at the path or empties the one there, and writes the
+// bytes; a make.bat that holds more than them after all gives "Path/File
+// access error".
 void WriteBatchFile(Program& program, const std::string& path, std::string_view bytes);
 
 // The shell named by COMSPEC ("\COMMAND.COM" without it) runs make.bat;

@@ -1,9 +1,13 @@
 // The line stream's fast path: passing over whole blocks of lines that the
-// reader never looks at. The build picks one of two definitions: with SSE2,
-// block_scan_sse2.cpp classifies 64 bytes at a time into bit masks; without
-// it, block_scan_scalar.cpp passes over no block and the stream's byte
-// loops count every line. The MS-DOS build takes the second: in 16-bit code
-// every operation on a 64-bit mask is a call to a helper routine.
+// reader never looks at. Three paths do it: with AVX2 and POPCNT
+// (block_scan_avx2.cpp) or SSE2 (block_scan_sse2.cpp), 64 bytes become bit
+// masks; the scalar path (block_scan_scalar.cpp) passes over no block and
+// the stream's byte loops count every line. The path is taken once, when
+// the first stream is made: an x86-64 build takes the fastest its
+// processor has (block_scan_choice_x86.cpp); a build without SSE2 has the
+// scalar path alone (block_scan_choice_scalar.cpp). The MS-DOS build is
+// one: in 16-bit code every operation on a 64-bit mask is a call to a
+// helper routine.
 #pragma once
 
 #include <cstddef>
@@ -30,18 +34,36 @@ struct FoldedRange {
   std::uint8_t span = 0;
 };
 
-// Passes over the lines from `position` on, a whole block at a time, while
-// every line in the block has an "=", ends in a CR within the longest line
-// and begins with no byte in `handedOn`; moves `position` past them and adds
-// them to `lines`. Returns the end of the block that holds the line to look
-// at, or 0 when no whole block is left. `position` is where a line begins;
-// the buffer holds `filled` bytes and a NUL behind them.
-std::size_t PassOverPlainBlocks(const char* buffer, std::size_t& position, std::size_t filled,
-                                FoldedRange handedOn, std::uint64_t& lines);
+struct BlockScan {
+  // Passes over the lines from `position` on, a whole block at a time,
+  // while every line in the block has an "=", ends in a CR within the
+  // longest line and begins with no byte in `handedOn`; moves `position`
+  // past them and adds them to `lines`. Returns the end of the block that
+  // holds the line to look at, or 0 when no whole block is left.
+  // `position` is where a line begins; the buffer holds `filled` bytes and
+  // a NUL behind them.
+  std::size_t (*passOverPlainBlocks)(const char* buffer, std::size_t& position, std::size_t filled,
+                                     FoldedRange handedOn, std::uint64_t& lines);
+  // The first control byte from `from` on, for a line that may be long.
+  // The NUL behind the data, at `end`, stops the search there at the latest.
+  const char* (*nextControlByte)(const char* from, const char* end);
+};
 
-// The first control byte from `from` on, for a line that may be long: with
-// SSE2 it is looked for 16 and 64 bytes at a time. The NUL behind the data,
-// at `end`, stops the search there at the latest.
-const char* NextControlByte(const char* from, const char* end);
+// The paths, slowest first.
+enum class BlockScanPath : std::uint8_t { kScalar, kSse2, kAvx2 };
+inline constexpr BlockScanPath kBlockScanPaths[] = {BlockScanPath::kScalar, BlockScanPath::kSse2,
+                                                    BlockScanPath::kAvx2};
+
+extern const BlockScan kScalarBlockScan;
+extern const BlockScan kSse2BlockScan;
+extern const BlockScan kAvx2BlockScan;
+
+// Whether this build, on this processor, can take the path.
+bool CanTakeBlockScan(BlockScanPath path);
+// Makes the streams made from now on take `path`, one that can be taken:
+// for the tests, which run each path.
+void TakeBlockScan(BlockScanPath path);
+// The path's scan that a new stream takes.
+const BlockScan& TakenBlockScan();
 
 }  // namespace talvex

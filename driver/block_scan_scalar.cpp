@@ -4,14 +4,17 @@
 #include "driver/block_scan.h"
 
 namespace talvex {
+namespace {
 
-std::size_t PassOverPlainBlocks(const char*, std::size_t&, std::size_t, FoldedRange, std::uint64_t&) {
-  return 0;
-}
+std::size_t PassOverNoBlock(const char*, std::size_t&, std::size_t, FoldedRange, std::uint64_t&) { return 0; }
 
 const char* NextControlByte(const char* from, const char*) {
   while (static_cast<unsigned char>(*from) > kHighestControlByte) ++from;
   return from;
 }
+
+}  // namespace
+
+const BlockScan kScalarBlockScan = {PassOverNoBlock, NextControlByte};
 
 }  // namespace talvex

@@ -46,6 +46,7 @@ MakefileStream::MakefileStream(Program& program, DosHandle handle, const std::ar
     : program_(program),
       handle_(handle),
       firstBytes_(firstBytes),
+      scan_(TakenBlockScan()),
       bufferSize_(std::max(program.dos.ReadBufferSize(), kMinReadBufferSize)),
       buffer_(new (std::align_val_t{kReadAlignment}) char[bufferSize_ + 1]) {
   int low = 256;
@@ -87,7 +88,7 @@ void MakefileStream::HandOn(std::string_view line, std::size_t equalsPos) {
 
 void MakefileStream::ScanPlainLines() {
   while (const std::size_t until =
-             PassOverPlainBlocks(buffer_.get(), position_, filled_, handedOnRange_, linesRead_)) {
+             scan_.passOverPlainBlocks(buffer_.get(), position_, filled_, handedOnRange_, linesRead_)) {
     if (!ScanPlainLinesOneByOne(until)) return;
   }
   ScanPlainLinesOneByOne(filled_);
@@ -125,7 +126,7 @@ bool MakefileStream::ScanPlainLinesOneByOne(std::size_t until) {
     const char* equals = nullptr;
     const char* at = begin;
     for (;;) {
-      at = equals == nullptr ? NextControlByteOrEquals(at) : NextControlByte(at, end);
+      at = equals == nullptr ? NextControlByteOrEquals(at) : scan_.nextControlByte(at, end);
       if (end - at < 2) return false;  // the line or the test for its LF runs past the data
       if (*at == kCarriageReturn) break;
       if (*at == '=') {
@@ -163,7 +164,7 @@ std::string_view MakefileStream::ReadLineByteByByte() {
     if (position_ == filled_ && !Fill()) break;
     const char* data = buffer_.get();
     const char* ordinary = data + position_;
-    while (!IsSpecial(*(ordinary = NextControlByte(ordinary, data + filled_))))
+    while (!IsSpecial(*(ordinary = scan_.nextControlByte(ordinary, data + filled_))))
       ++ordinary;  // a tab or another control byte that is part of the line
     if (ordinary != data + position_) {
       AppendToLine(static_cast<std::size_t>(ordinary - data));

@@ -75,6 +75,9 @@ class MakefileStream {
   Program& program_;
   DosHandle handle_;
   const std::array<bool, 256>& firstBytes_;
+  // The block scan path's functions, called through this: the path is
+  // chosen once a run, when the first stream is made.
+  const BlockScan& scan_;
   // firstBytes_ as the block scan tests it.
   FoldedRange handedOnRange_;
   // The count of passed-over lines looks for a line's "=" from its second

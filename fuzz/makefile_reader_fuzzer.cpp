@@ -1,10 +1,12 @@
 // Any bytes as the makefile: the reader ends as the literal reading of the
-// rules says, with the same settings or the same report. The first byte
+// rules says, with the same settings or the same report, on every path of
+// the block scan that the processor has. The first byte
 // sets the reads: its low seven bits the most bytes one read returns (0:
 // no cap), its high bit the smallest read buffer, so that lines cross
 // reads and refills.
 #include <string>
 
+#include "driver/block_scan.h"
 #include "driver/makefile_reader.h"
 #include "driver/makefile_stream.h"
 #include "driver/number_form.h"
@@ -19,21 +21,19 @@ namespace {
 
 bool NoBackslash(const std::string& value) { return value.find('\\') == std::string::npos; }
 
-}  // namespace
+const BuildSettings kStart{"C:\\WORK", "", "", "", "", ""};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+void CheckPath(BlockScanPath path, std::uint8_t reads, const std::string& bytes,
+               const fuzz::ReferenceOutcome& expected) {
+  TakeBlockScan(path);
   MemoryDos dos;
-  if ((data[0] & 0x7F) != 0) dos.readCap = data[0] & 0x7F;
-  if ((data[0] & 0x80) != 0) dos.readBuffer = kMinReadBufferSize;
+  if ((reads & 0x7F) != 0) dos.readCap = reads & 0x7F;
+  if ((reads & 0x80) != 0) dos.readBuffer = kMinReadBufferSize;
   dos.directories[2] = "WORK";
   dos.AddFile("C:\\WORK\\P.MAK", bytes);
-  const BuildSettings start{"C:\\WORK", "", "", "", "", ""};
-  BuildSettings settings = start;
+  BuildSettings settings = kStart;
   const testing::RunOutcome outcome =
       testing::RunInMemory(dos, [&](Program& program) { ReadMakefile(program, "P.MAK", settings); });
-  const fuzz::ReferenceOutcome expected = fuzz::ReferenceRead(bytes, start);
   Check(dos.OpenHandles() == 0 || outcome.ended);
   switch (expected.end) {
     case fuzz::ReferenceOutcome::End::kRead:
@@ -59,6 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(testing::WithoutErrorLocation(dos.console) == testing::Report("Illegal function call"));
       break;
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const fuzz::ReferenceOutcome expected = fuzz::ReferenceRead(bytes, kStart);
+  for (const BlockScanPath path : kBlockScanPaths)
+    if (CanTakeBlockScan(path)) CheckPath(path, data[0], bytes, expected);
   return 0;
 }
 

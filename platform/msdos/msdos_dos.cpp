@@ -28,6 +28,8 @@ constexpr std::size_t kDirectoryBufferSize = 128;
 // DOS reads and writes at most this much at a time.
 constexpr std::size_t kMaxTransfer = 0xFFF0;
 constexpr char kRead = '\xFF';  // DL = FFh asks 06h for input
+// Device information (4400h): DX bit 7 set for a device.
+constexpr std::uint16_t kIsDevice = 0x80;
 
 // A path as DOS takes it, ASCIIZ in the data segment. On the stack: the
 // run after the shell asks for no memory. False for a path too long.
@@ -78,6 +80,14 @@ std::uint8_t DosMajorVersion() {
   Registers version = Function(dos_function::kGetVersion);
   CallDos(version);
   return static_cast<std::uint8_t>(version.ax & 0xFF);
+}
+
+// Device information (4400h) of a handle: 0 when DOS gives none.
+std::uint16_t DeviceInformation(std::uint16_t handle) {
+  Registers r = Function(dos_function::kDeviceControl);
+  r.bx = handle;
+  CallDos(r);
+  return r.carry ? 0 : r.dx;
 }
 
 }  // namespace
@@ -246,10 +256,8 @@ DosStatus MsdosDos::NativeRemove(std::string_view path) {
 }
 
 bool MsdosDos::IsConsole(StandardHandle handle) {
-  Registers r = Function(dos_function::kDeviceControl);
-  r.bx = handle == StandardHandle::kInput ? 0 : 1;
-  CallDos(r);
-  return !r.carry && (r.dx & 0x80) != 0 && (r.dx & 0x03) != 0;
+  const std::uint16_t information = DeviceInformation(handle == StandardHandle::kInput ? 0 : 1);
+  return (information & kIsDevice) != 0 && (information & 0x03) != 0;
 }
 
 void MsdosDos::WriteConsole(std::string_view bytes) {
@@ -274,6 +282,17 @@ DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTa
                             std::string_view batchFile) {
   AsciizPath name;
   if (!ToAsciiz(program, name)) return DosStatus::Failure(dos_error::kPathNotFound);
+  // A device (NUL, or any name DOS takes for one, C:\D\NUL.COM) holds no
+  // program to load, and DOSBox hangs on an EXEC of one. A name that does
+  // not open is left to the EXEC to report.
+  Registers open = Function(dos_function::kOpenFile);
+  open.dx = Offset(name);
+  CallDos(open);
+  if (!open.carry) {
+    const bool device = (DeviceInformation(open.ax) & kIsDevice) != 0;
+    Close(open.ax);
+    if (device) return DosStatus::Failure(dos_error::kAccessDenied);
+  }
   // make.bat was written by this path, so DOS took it and it fits.
   AsciizPath batchPath;
   ToAsciiz(batchFile, batchPath);

@@ -1,49 +1,84 @@
 #include "platform/posix/child_process.h"
 
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/posix/system_calls.h"
 
 extern char** environ;
 
 namespace talvex::posix {
+namespace {
+
+// The child runs on a stack of its own in TALVEX's memory until its exec,
+// as posix_spawn's does, without posix_spawn's pass over every signal.
+constexpr std::size_t kChildStackSize = 64 * 1024;
+alignas(16) char childStack[kChildStackSize];
+
+// What the child reads, and the one thing it writes back: why its exec
+// did not happen.
+struct ChildImage {
+  const char* path;
+  char* const* argv;
+  const sigset_t* childDefaults;
+  int error;
+};
+
+int ExecuteInChild(void* argument) {
+  ChildImage& image = *static_cast<ChildImage*>(argument);
+  image.error = ResetSignalsInChild(*image.childDefaults);
+  if (image.error == 0) {
+    sys::execve(image.path, image.argv, environ);
+    image.error = errno;
+  }
+  _exit(127);
+}
+
+}  // namespace
 
 KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  sigaction(SIGINT, &ignore, &savedInterrupt_);
-  sigaction(SIGQUIT, &ignore, &savedQuit_);
+  sys::sigaction(SIGINT, &ignore, &savedInterrupt_);
+  sys::sigaction(SIGQUIT, &ignore, &savedQuit_);
 }
 
 KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
-  sigaction(SIGINT, &savedInterrupt_, nullptr);
-  sigaction(SIGQUIT, &savedQuit_, nullptr);
+  sys::sigaction(SIGINT, &savedInterrupt_, nullptr);
+  sys::sigaction(SIGQUIT, &savedQuit_, nullptr);
 }
 
-ChildStart::ChildStart(const sigset_t& childDefaults) {
-  posix_spawnattr_init(&attributes_);
-  posix_spawnattr_setsigdefault(&attributes_, &childDefaults);
-  sigset_t noneBlocked;
-  sigemptyset(&noneBlocked);
-  posix_spawnattr_setsigmask(&attributes_, &noneBlocked);
-  posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-}
-
-ChildStart::~ChildStart() { posix_spawnattr_destroy(&attributes_); }
-
-int RunAndWait(const std::string& path, const std::vector<std::string>& arguments,
-               const posix_spawnattr_t* attributes) {
+int ChildStart::RunAndWait(const std::string& path, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  pid_t child;
-  const int error = posix_spawn(&child, path.c_str(), nullptr, attributes, argv.data(), environ);
-  if (error != 0) return error;
-  int status;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  // Every signal is held until the child has its own dispositions and the
+  // parent knows whom to pass a stop to.
+  sigset_t all;
+  sigset_t saved;
+  sigfillset(&all);
+  if (sys::sigprocmask(SIG_SETMASK, &all, &saved) != 0) return errno;
+  int error = stops_.Take();
+  pid_t child = -1;
+  ChildImage image{path.c_str(), argv.data(), &childDefaults_, 0};
+  if (error == 0 && StopAsked() == 0) {
+    child =
+        sys::clone(ExecuteInChild, childStack + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &image);
+    error = child < 0 ? errno : image.error;
+    if (error == 0) SetRunningChild(child);
   }
-  return 0;
+  if (sys::sigprocmask(SIG_SETMASK, &saved, nullptr) != 0 && error == 0) error = errno;
+  if (child < 0) return error;
+  // Waited for without reaping, so its id stays its own until no stop can
+  // reach it.
+  siginfo_t ended;
+  if (image.error == 0)
+    sys::Uninterrupted(sys::waitid, P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT);
+  SetRunningChild(0);
+  sys::Uninterrupted(sys::waitpid, child, nullptr, 0);
+  return error;
 }
 
 }  // namespace talvex::posix

@@ -3,18 +3,13 @@
 #pragma once
 
 #include <signal.h>
-#include <spawn.h>
 
 #include <string>
 #include <vector>
 
-namespace talvex::posix {
+#include "platform/posix/signals.h"
 
-// Starts the program at `path` with these arguments after its name and the
-// process's environment, and waits until it ends; its status is not read.
-// 0, or the errno of a start that failed.
-int RunAndWait(const std::string& path, const std::vector<std::string>& arguments,
-               const posix_spawnattr_t* attributes = nullptr);
+namespace talvex::posix {
 
 // The parent ignores the keyboard signals while its child runs, as
 // system(3) does, so Ctrl-C stops the child and the run goes on.
@@ -32,19 +27,23 @@ class KeyboardSignalsIgnored {
 
 // How every child starts: the signals TALVEX changed at the dispositions
 // it found at its own start, none blocked; TALVEX ignores the keyboard
-// signals until it has waited for the last one.
+// signals and passes a stop on until it has waited for the last one.
 class ChildStart {
  public:
-  explicit ChildStart(const sigset_t& childDefaults);
-  ~ChildStart();
+  explicit ChildStart(const sigset_t& childDefaults) : childDefaults_(childDefaults), stops_(childDefaults) {}
   ChildStart(const ChildStart&) = delete;
   ChildStart& operator=(const ChildStart&) = delete;
 
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
+  // Starts the program at `path` with these arguments after its name and
+  // the process's environment, and waits until it ends; its status is not
+  // read. 0, or the errno of a start that failed; a stop asked for before
+  // the start starts nothing.
+  int RunAndWait(const std::string& path, const std::vector<std::string>& arguments);
 
  private:
-  posix_spawnattr_t attributes_;
+  const sigset_t childDefaults_;
   KeyboardSignalsIgnored ignored_;
+  StopsPassedOn stops_;
 };
 
 }  // namespace talvex::posix

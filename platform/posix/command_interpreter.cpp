@@ -12,6 +12,7 @@
 #include "platform/posix/child_process.h"
 #include "platform/posix/lookup.h"
 #include "platform/posix/plain_file.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
@@ -21,13 +22,13 @@ constexpr std::string_view kBadCommand = "Bad command or file name\r\n";
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void ReportBadCommand() {
-  [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kBadCommand.data(), kBadCommand.size());
+  [[maybe_unused]] const ssize_t written = sys::write(STDOUT_FILENO, kBadCommand.data(), kBadCommand.size());
 }
 
 // The batch file is read as it was written: only a plain file with no
 // other spelling, so what runs is the make.bat just written.
 std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view batchFile) {
-  const UnixPath mapped = MapDosPath(held, batchFile, Lookup::kEveryMatch);
+  const UnixPath mapped = MapDosPath(held, batchFile);
   if (!mapped.status.Ok()) return {};
   const DosResult<int> opened = OpenPlainFile(mapped, O_RDONLY);
   if (!opened.status.Ok()) return {};
@@ -35,17 +36,17 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
   std::string text;
   char block[4096];
   ssize_t count;
-  while ((count = ::read(fd, block, sizeof block)) > 0 || (count < 0 && errno == EINTR))
-    if (count > 0) text.append(block, static_cast<std::size_t>(count));
-  ::close(fd);
+  while ((count = sys::Uninterrupted(sys::read, fd, block, sizeof block)) > 0)
+    text.append(block, static_cast<std::size_t>(count));
+  sys::close(fd);
   return text;
 }
 
 // Runs one line's program and waits for it; false when it cannot be run.
-bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, const posix_spawnattr_t* attributes) {
-  const UnixPath program = MapDosPath(held, command.program, Lookup::kEveryMatch);
+bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, ChildStart& start) {
+  const UnixPath program = MapDosPath(held, command.program);
   if (!program.status.Ok() || program.ambiguous) return false;
-  return RunAndWait(program.Path(), command.arguments, attributes) == 0;
+  return start.RunAndWait(program.Path(), command.arguments) == 0;
 }
 
 }  // namespace
@@ -98,8 +99,7 @@ bool NamesRootCommandCom(std::string_view program) {
                     [](char a, char b) { return (IsSeparator(a) ? '\\' : UpperAscii(a)) == b; });
 }
 
-void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
-                           const posix_spawnattr_t* attributes) {
+void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail, ChildStart& start) {
   const std::vector<std::string> options = SplitCommandArguments(commandTail);
   const std::optional<std::string> text = options.size() == 2 && (options[0] == "/C" || options[0] == "/c")
                                               ? ReadBatchFile(held, options[1])
@@ -109,8 +109,10 @@ void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
     return;
   }
   for (const std::string_view line : SplitBatchLines(*text)) {
+    if (StopAsked() != 0) return;
     const BatchCommand command = ParseBatchLine(line);
-    if (!command.program.empty() && !RunBatchCommand(held, command, attributes)) ReportBadCommand();
+    if (!command.program.empty() && !RunBatchCommand(held, command, start) && StopAsked() == 0)
+      ReportBadCommand();
   }
 }
 

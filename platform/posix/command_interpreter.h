@@ -2,12 +2,11 @@
 // host without a DOS shell: it runs a batch file line by line.
 #pragma once
 
-#include <spawn.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/child_process.h"
 #include "platform/posix/held_directory.h"
 
 namespace talvex::posix {
@@ -32,11 +31,11 @@ BatchCommand ParseBatchLine(std::string_view line);
 bool NamesRootCommandCom(std::string_view program);
 
 // Takes "/C file" from the tail and runs each line of the file in turn in
-// the current directory, each program started with the attributes and
-// waited for; a line whose program cannot be found or run, or a batch file
-// that cannot be read, gives "Bad command or file name". It runs in
-// TALVEX's own process: a fork would cost as much as the compiler's start.
-void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail,
-                           const posix_spawnattr_t* attributes);
+// the current directory, each program started as `start` says and waited
+// for; a line whose program cannot be found or run, or a batch file that
+// cannot be read, gives "Bad command or file name". A stop asked for ends
+// it at once, with nothing more printed. It runs in TALVEX's own process:
+// a fork would cost as much as the compiler's start.
+void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail, ChildStart& start);
 
 }  // namespace talvex::posix

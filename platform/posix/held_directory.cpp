@@ -11,36 +11,36 @@
 
 #include "platform/dos_names.h"
 #include "platform/posix/errors.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // Whether Wine's lookup of the short name in the directory gives the
 // entry: an entry spelled exactly as it comes first, then the first entry
 // in directory order that answers to it by name or by hash.
 bool LeadsBack(int parent, const std::string& shortName, const struct stat& entry) {
   struct stat status;
-  if (fstatat(parent, shortName.c_str(), &status, 0) == 0) return SameFile(status, entry);
-  const int listing = openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (sys::fstatat(parent, shortName.c_str(), &status, 0) == 0)
+    return IdentityOf(status) == IdentityOf(entry);
+  const int listing = sys::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return false;  // Wine could not look it up either
-  DIR* const stream = fdopendir(listing);
+  DIR* const stream = sys::fdopendir(listing);
   if (stream == nullptr) {
-    ::close(listing);
+    sys::close(listing);
     return false;
   }
   bool leadsBack = false;
-  while (const dirent* found = readdir(stream)) {
+  while (const dirent* found = sys::readdir(stream)) {
     const std::string_view name = found->d_name;
     if (name == "." || name == ".." || !NamesEntry(shortName, name)) continue;
-    leadsBack = fstatat(parent, found->d_name, &status, 0) == 0 && SameFile(status, entry);
+    leadsBack =
+        sys::fstatat(parent, found->d_name, &status, 0) == 0 && IdentityOf(status) == IdentityOf(entry);
     break;
   }
-  closedir(stream);
+  sys::closedir(stream);
   return leadsBack;
 }
 
@@ -54,10 +54,11 @@ std::string Climb(std::size_t levels) {
 }
 
 HeldDirectory::HeldDirectory()
-    : descriptor_(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)), openError_(descriptor_ < 0 ? errno : 0) {}
+    : descriptor_(sys::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      openError_(descriptor_ < 0 ? errno : 0) {}
 
 HeldDirectory::~HeldDirectory() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ >= 0) sys::close(descriptor_);
 }
 
 const DosResult<std::string>& HeldDirectory::DosForm() {
@@ -66,7 +67,7 @@ const DosResult<std::string>& HeldDirectory::DosForm() {
   // The buffer comes from operator new: no memory for it is out of memory,
   // as everywhere else, not a missing directory.
   std::string workingDirectory(256, '\0');
-  while (getcwd(workingDirectory.data(), workingDirectory.size()) == nullptr) {
+  while (sys::getcwd(workingDirectory.data(), workingDirectory.size()) == nullptr) {
     if (errno != ERANGE) return *(dosForm_ = Failed<std::string>(DosStatusFromErrno(errno)));
     workingDirectory.resize(workingDirectory.size() * 2);
   }
@@ -86,11 +87,12 @@ const DosResult<std::string>& HeldDirectory::DosForm() {
     const std::string shortName = ShortNameOf(parts[i]);
     directory += shortName;
     struct stat entry;
-    const int parent = openat(descriptor_, Climb(parts.size() - i).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0 || fstatat(descriptor_, Climb(parts.size() - i - 1).c_str(), &entry, 0) != 0 ||
+    const int parent =
+        sys::openat(descriptor_, Climb(parts.size() - i).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0 || sys::fstatat(descriptor_, Climb(parts.size() - i - 1).c_str(), &entry, 0) != 0 ||
         !LeadsBack(parent, shortName, entry))
       leadsBack_ = false;
-    if (parent >= 0) ::close(parent);
+    if (parent >= 0) sys::close(parent);
   }
   return *(dosForm_ = DosResult<std::string>{DosStatus::Success(), directory});
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/dos.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
@@ -24,34 +25,34 @@ int terminalFd = -1;
 termios savedMode;
 
 void RestoreAndRaise(int signalNumber) {
-  tcsetattr(terminalFd, TCSANOW, &savedMode);
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
+  sys::tcsetattr(terminalFd, TCSANOW, &savedMode);
+  sys::signal(signalNumber, SIG_DFL);
+  sys::raise(signalNumber);
 }
 
 // A signal that would end the run restores the terminal first; one that
 // is ignored (Ctrl-C by now) stays ignored, and each is put back after.
 class RawMode {
  public:
-  explicit RawMode(int fd) : active_(tcgetattr(fd, &savedMode) == 0) {
+  explicit RawMode(int fd) : active_(sys::tcgetattr(fd, &savedMode) == 0) {
     if (!active_) return;
     terminalFd = fd;
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-      sigaction(kEndingSignals[i], nullptr, &savedActions_[i]);
-      if (savedActions_[i].sa_handler != SIG_IGN) std::signal(kEndingSignals[i], RestoreAndRaise);
+      sys::sigaction(kEndingSignals[i], nullptr, &savedActions_[i]);
+      if (savedActions_[i].sa_handler != SIG_IGN) sys::signal(kEndingSignals[i], RestoreAndRaise);
     }
     termios raw = savedMode;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &raw);
+    sys::tcsetattr(fd, TCSANOW, &raw);
   }
   ~RawMode() {
     if (!active_) return;
-    tcsetattr(terminalFd, TCSANOW, &savedMode);
+    sys::tcsetattr(terminalFd, TCSANOW, &savedMode);
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-      sigaction(kEndingSignals[i], &savedActions_[i], nullptr);
+      sys::sigaction(kEndingSignals[i], &savedActions_[i], nullptr);
   }
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
@@ -68,20 +69,20 @@ void WaitForKeyOnTerminal(int fd) {
   // is thrown away with the others, not a signal.
   RawMode raw(fd);
   std::this_thread::sleep_for(kPauseBeforeKeyWait);
-  tcflush(fd, TCIFLUSH);
+  sys::tcflush(fd, TCIFLUSH);
   // A terminal opened without blocking answers "try again" until a key
   // comes: poll waits for it.
   char key;
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, -1) < 0 && errno != EINTR) break;
-    if (::read(fd, &key, 1) >= 0 || (errno != EINTR && errno != EAGAIN)) break;
+    if (sys::Uninterrupted(sys::poll, &ready, 1, -1) < 0) break;
+    if (sys::Uninterrupted(sys::read, fd, &key, 1) >= 0 || errno != EAGAIN) break;
   }
   pollfd waiting{fd, POLLIN, 0};
   char rest[64];
-  while (poll(&waiting, 1, kRestOfKeyMilliseconds) > 0 && ::read(fd, rest, sizeof rest) > 0) {
+  while (sys::poll(&waiting, 1, kRestOfKeyMilliseconds) > 0 && sys::read(fd, rest, sizeof rest) > 0) {
   }
-  tcflush(fd, TCIFLUSH);
+  sys::tcflush(fd, TCIFLUSH);
 }
 
 }  // namespace talvex::posix

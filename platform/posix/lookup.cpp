@@ -13,7 +13,9 @@
 #include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/posix/errors.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
@@ -56,18 +58,18 @@ bool IsDotPart(std::string_view part) { return part == "." || part == ".."; }
 struct Entries {
   DosStatus status;
   std::string name;                // the entry spelled exactly as the part, else the first in byte order
-  std::vector<std::string> names;  // each that answers to it (every match asked for)
+  std::vector<std::string> names;  // each that answers to it, unless the exact spelling sufficed
   bool exact = false;              // one is spelled exactly as the part
 };
 
 // Each spelling of the part in turn, in byte order: a letter upper case
 // before lower case, the first letter counting most.
-Entries TrySpellings(int directory, std::string_view part, bool everyMatch) {
+Entries TrySpellings(int directory, std::string_view part) {
   std::vector<std::size_t> letters;
   for (std::size_t i = 0; i < part.size(); ++i)
     if (IsAsciiLetter(part[i])) letters.push_back(i);
   Entries found;
-  std::vector<std::pair<dev_t, ino_t>> seen;
+  std::vector<FileIdentity> seen;
   std::string spelling(part);
   for (std::size_t lowered = 0; lowered < (std::size_t{1} << letters.size()); ++lowered) {
     for (std::size_t k = 0; k < letters.size(); ++k) {
@@ -75,7 +77,7 @@ Entries TrySpellings(int directory, std::string_view part, bool everyMatch) {
       spelling[letters[k]] = lower ? LowerAscii(part[letters[k]]) : UpperAscii(part[letters[k]]);
     }
     struct stat status;
-    if (fstatat(directory, spelling.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (sys::fstatat(directory, spelling.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;
       found.status = DosStatusFromErrno(errno);
       return found;
@@ -83,12 +85,10 @@ Entries TrySpellings(int directory, std::string_view part, bool everyMatch) {
     if (found.name.empty() || spelling == part) found.name = spelling;
     found.exact = found.exact || spelling == part;
     // A file system that ignores case shows one entry under every spelling.
-    const std::pair<dev_t, ino_t> identity{status.st_dev, status.st_ino};
-    if (std::find(seen.begin(), seen.end(), identity) == seen.end()) {
-      seen.push_back(identity);
+    if (std::find(seen.begin(), seen.end(), IdentityOf(status)) == seen.end()) {
+      seen.push_back(IdentityOf(status));
       found.names.push_back(spelling);
     }
-    if (!everyMatch) break;
   }
   return found;
 }
@@ -117,19 +117,19 @@ Entries ReadDirectoryFor(int directory, std::string_view part, bool exactExists)
 // there is one (as Wine's lookup takes it), else the first in byte order
 // of those whose name, or Wine short name, equals it without regard to
 // case, so that every operation takes the same one. A part spelled exactly
-// needs no directory read unless every match is asked for.
-Entries FindEntry(int directory, std::string_view part, bool everyMatch) {
+// needs no directory read when that is all that is asked for.
+Entries FindEntry(int directory, std::string_view part, bool exactSuffices) {
   if (part.ends_with('.')) part.remove_suffix(1);  // "PROJ." is PROJ
   if (part.find('\0') != std::string_view::npos) return {};
   const std::string exactName(part);
   struct stat status;
-  const bool exactExists = fstatat(directory, exactName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exactExists && !everyMatch) return {{}, exactName, {exactName}, true};
+  const bool exactExists = sys::fstatat(directory, exactName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exactExists && exactSuffices) return {{}, exactName, {exactName}, true};
   const auto letters = static_cast<std::size_t>(std::count_if(part.begin(), part.end(), IsAsciiLetter));
   if (part.find('~') == std::string_view::npos && letters <= kMaxTriedLetters &&
-      fstatat(directory, "", &status, AT_EMPTY_PATH) == 0 &&
+      sys::fstatat(directory, "", &status, AT_EMPTY_PATH) == 0 &&
       status.st_size > (kDirectoryBytesPerTry << letters))
-    return TrySpellings(directory, part, everyMatch);
+    return TrySpellings(directory, part);
   return ReadDirectoryFor(directory, part, exactExists);
 }
 
@@ -179,18 +179,79 @@ UnixPath StartOf(HeldDirectory& held, bool absolute, const std::vector<std::stri
   const std::size_t most = std::min(heldParts.size(), parts.empty() ? 0 : parts.size() - 1);
   while (first < most && EqualIgnoringAsciiCase(parts[first], heldParts[first])) ++first;
   if (first == 0) {
-    start.directory = Directory(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), true);
+    start.directory = Directory(sys::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), true);
     start.unixDirectory.assign(1, '/');
   } else {
     start.unixDirectory = Climb(heldParts.size() - first);
     start.directory = first == heldParts.size()
                           ? Directory(held.Descriptor(), false)
-                          : Directory(openat(held.Descriptor(), start.unixDirectory.c_str(),
-                                             O_PATH | O_DIRECTORY | O_CLOEXEC),
+                          : Directory(sys::openat(held.Descriptor(), start.unixDirectory.c_str(),
+                                                  O_PATH | O_DIRECTORY | O_CLOEXEC),
                                       true);
   }
   if (start.directory.Descriptor() < 0) start.status = DosStatusFromErrno(errno);
   return start;
+}
+
+// Whether a part answers to more than one entry and none of them is
+// spelled exactly where the spelling counts: a typed part has lost its
+// case, so no spelling of it counts as exact.
+bool IsAmbiguous(std::string_view part, const Entries& found) {
+  return found.names.size() > 1 && !(found.exact && KeepsCase(part));
+}
+
+// How far a path got: to its entry, to the directory that would hold it,
+// or not so far.
+int Reach(const UnixPath& path) { return path.status.Ok() ? 2 : path.directory.Descriptor() >= 0 ? 1 : 0; }
+
+// Looks up parts[i..] from the directory `at` has reached, the last part
+// with every entry it answers to. A directory part that answers to two
+// entries leads through each of them, the one the part names first, until
+// one holds the rest: the search and the open see the same path, so an
+// empty twin hides nothing and the open refuses the path as ambiguous.
+UnixPath LookUpFrom(UnixPath at, const std::vector<std::string_view>& parts, std::size_t i) {
+  const std::string_view part = parts[i];
+  Entries entry = IsDotPart(part)
+                      ? Entries{{}, std::string(part), {std::string(part)}, true}
+                      : FindEntry(at.directory.Descriptor(), part, i + 1 < parts.size() && KeepsCase(part));
+  if (!entry.status.Ok()) return Failure(entry.status);
+  at.ambiguous = at.ambiguous || IsAmbiguous(part, entry);
+  if (i + 1 == parts.size()) {
+    at.lastPart = part;
+    if (entry.name.empty()) {
+      at.status = DosStatus::Failure(dos_error::kFileNotFound);
+    } else {
+      at.name = entry.name;
+      at.names = std::move(entry.names);
+    }
+    return at;
+  }
+  if (entry.name.empty()) return Failure(DosStatus::Failure(dos_error::kPathNotFound));
+  std::vector<std::string> candidates{entry.name};
+  if (IsAmbiguous(part, entry)) {
+    std::sort(entry.names.begin(), entry.names.end());
+    for (std::string& name : entry.names)
+      if (name != entry.name) candidates.push_back(std::move(name));
+  }
+  UnixPath best;
+  for (const std::string& name : candidates) {
+    UnixPath next;
+    const int descriptor =
+        sys::openat(at.directory.Descriptor(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+      const int error = errno;
+      next = Failure(error == ENOENT || error == ENOTDIR ? DosStatus::Failure(dos_error::kPathNotFound)
+                                                         : DosStatusFromErrno(error));
+    } else {
+      next.directory = Directory(descriptor, true);
+      next.unixDirectory = JoinUnixPath(at.unixDirectory, name);
+      next.ambiguous = at.ambiguous;
+      next = LookUpFrom(std::move(next), parts, i + 1);
+    }
+    if (name == candidates.front() || Reach(next) > Reach(best)) best = std::move(next);
+    if (Reach(best) == 2) break;
+  }
+  return best;
 }
 
 }  // namespace
@@ -200,7 +261,7 @@ Directory::Directory(Directory&& other) noexcept
 
 Directory& Directory::operator=(Directory&& other) noexcept {
   if (this != &other) {
-    if (owned_) ::close(descriptor_);
+    if (owned_) sys::close(descriptor_);
     descriptor_ = std::exchange(other.descriptor_, -1);
     owned_ = std::exchange(other.owned_, false);
   }
@@ -208,14 +269,14 @@ Directory& Directory::operator=(Directory&& other) noexcept {
 }
 
 Directory::~Directory() {
-  if (owned_) ::close(descriptor_);
+  if (owned_) sys::close(descriptor_);
 }
 
 std::string UnixPath::Path() const {
   return name.empty() ? unixDirectory : JoinUnixPath(unixDirectory, name);
 }
 
-UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup) {
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath) {
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
     if (UpperAscii(dosPath[0]) != 'A' + kRootDrive)
       return Failure(DosStatus::Failure(dos_error::kPathNotFound));
@@ -226,44 +287,11 @@ UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup
   bool absolute;
   const std::vector<std::string_view> parts = DosParts(held, dosPath, absolute);
   std::size_t first;
-  UnixPath result = StartOf(held, absolute, parts, first);
-  if (!result.status.Ok()) return result;
-  bool inHeld = result.directory.Descriptor() == held.Descriptor();
-  const auto entryOf = [&](std::string_view part, bool everyMatch) {
-    if (IsDotPart(part)) return Entries{{}, std::string(part), {std::string(part)}, true};
-    Entries found = FindEntry(result.directory.Descriptor(), part, everyMatch);
-    // A typed part has lost its case: no spelling of it counts as exact.
-    if (found.names.size() > 1 && !(found.exact && KeepsCase(part))) result.ambiguous = true;
-    return found;
-  };
-  for (std::size_t i = first; i + 1 < parts.size(); ++i) {
-    const Entries entry = entryOf(parts[i], lookup == Lookup::kEveryMatch);
-    if (!entry.status.Ok()) return Failure(entry.status);
-    if (entry.name.empty()) return Failure(DosStatus::Failure(dos_error::kPathNotFound));
-    const int next =
-        openat(result.directory.Descriptor(), entry.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (next < 0) {
-      const int error = errno;
-      return Failure(error == ENOENT || error == ENOTDIR ? DosStatus::Failure(dos_error::kPathNotFound)
-                                                         : DosStatusFromErrno(error));
-    }
-    result.directory = Directory(next, true);
-    result.unixDirectory = JoinUnixPath(result.unixDirectory, entry.name);
-    inHeld = false;
-  }
-  result.inHeldDirectory = inHeld;
-  if (parts.size() <= first) return result;
-  result.lastPart = parts.back();
-  Entries entry = entryOf(result.lastPart, true);
-  if (!entry.status.Ok()) {
-    result.status = entry.status;
-  } else if (entry.name.empty()) {
-    result.status = DosStatus::Failure(dos_error::kFileNotFound);
-  } else {
-    result.name = entry.name;
-    result.names = std::move(entry.names);
-  }
-  return result;
+  UnixPath start = StartOf(held, absolute, parts, first);
+  if (!start.status.Ok()) return start;
+  start.inHeldDirectory = start.directory.Descriptor() == held.Descriptor();
+  if (parts.size() <= first) return start;
+  return LookUpFrom(std::move(start), parts, first);
 }
 
 }  // namespace talvex::posix

@@ -9,22 +9,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
 #include "platform/posix/held_directory.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 
 constexpr int kRootDrive = 'Z' - 'A';
-
-// How much a lookup finds out about the parts of a path.
-enum class Lookup {
-  kSearch,     // the entry each directory part names, and every entry the last part answers to
-  kEveryMatch  // every entry that answers to each part, for what DOS opens, writes or deletes
-};
 
 // An open directory: the held one, borrowed, or one opened for a path.
 class Directory {
@@ -65,21 +61,25 @@ struct UnixPath {
 // and "..": 0, or the errno that kept the directory from being read.
 template <class Each>
 int ForEachEntry(int directory, Each each) {
-  const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* const stream = listing < 0 ? nullptr : fdopendir(listing);
+  const int listing = sys::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* const stream = listing < 0 ? nullptr : sys::fdopendir(listing);
   if (stream == nullptr) {
     const int error = errno;
-    if (listing >= 0) ::close(listing);
+    if (listing >= 0) sys::close(listing);
+    // No memory for the listing's buffer is out of memory, as for any
+    // allocation, not a directory that cannot be read.
+    if (const std::new_handler outOfMemory = std::get_new_handler(); error == ENOMEM && outOfMemory)
+      outOfMemory();
     return error;
   }
-  while (const dirent* entry = readdir(stream)) {
+  while (const dirent* entry = sys::readdir(stream)) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") each(name);
   }
-  closedir(stream);
+  sys::closedir(stream);
   return 0;
 }
 
-UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, Lookup lookup = Lookup::kSearch);
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath);
 
 }  // namespace talvex::posix

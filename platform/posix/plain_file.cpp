@@ -7,8 +7,10 @@
 #include <cerrno>
 
 #include "platform/posix/errors.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
 #include "platform/posix/search.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
@@ -19,8 +21,8 @@ bool IsOnlySpelling(const UnixPath& mapped) { return mapped.names.size() == 1 &&
 // that holds it; a kernel that cannot say counts as the same mount.
 bool OnDirectorysMount(int directory, int fd) {
   struct statx ofDirectory, ofFile;
-  if (statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofDirectory) != 0 ||
-      statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofFile) != 0)
+  if (sys::statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofDirectory) != 0 ||
+      sys::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofFile) != 0)
     return errno == ENOSYS;
   if ((ofDirectory.stx_mask & ofFile.stx_mask & STATX_MNT_ID) == 0) return true;
   return ofDirectory.stx_mnt_id == ofFile.stx_mnt_id;
@@ -42,16 +44,16 @@ bool MayChange(const UnixPath& mapped, const struct stat& status) {
 }
 
 DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, struct stat& seen) {
-  const int fd = openat(directory, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = sys::openat(directory, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     // A link, or a socket, of the name.
     if (errno == ELOOP || errno == ENXIO) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
     return Failed<int>(DosStatusFromErrno(errno));
   }
   struct stat opened;
-  if (fstat(fd, &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(fd);
+  if (sys::fstat(fd, &opened) != 0 || IdentityOf(opened) != IdentityOf(seen) ||
+      sys::fcntl(fd, F_SETFL, sys::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    sys::close(fd);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
   seen = opened;
@@ -62,47 +64,17 @@ DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
   if (!IsOnlySpelling(mapped)) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   const int directory = mapped.directory.Descriptor();
   struct stat status;
-  if (fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+  if (sys::fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
     return Failed<int>(DosStatusFromErrno(errno));
   if (!IsPlainFile(status)) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   const DosResult<int> opened = OpenSeenFile(directory, mapped.name, access | O_NOFOLLOW, status);
   if (!opened.status.Ok()) return opened;
   // What was opened is checked, not what the name showed before.
   if (!(access == O_RDONLY ? IsPlainFile(status) : MayWrite(mapped, opened.value, status))) {
-    ::close(opened.value);
+    sys::close(opened.value);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
   return opened;
-}
-
-WrittenFile::~WrittenFile() {
-  if (kept_ >= 0) ::close(kept_);
-}
-
-DosStatus WrittenFile::Record(const UnixPath& mapped, int fd) {
-  if (kept_ >= 0) ::close(kept_);
-  kept_ = -1;
-  name_.clear();
-  struct stat status;
-  if (!mapped.inHeldDirectory || fstat(fd, &status) != 0) return DosStatus::Success();
-  kept_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (kept_ < 0) return DosStatusFromErrno(errno);
-  name_ = mapped.name;
-  device_ = status.st_dev;
-  inode_ = status.st_ino;
-  return DosStatus::Success();
-}
-
-bool WrittenFile::IsNamedBy(const UnixPath& mapped) const {
-  return !name_.empty() && mapped.inHeldDirectory && NamesEntry(mapped.lastPart, name_);
-}
-
-DosStatus WrittenFile::Check(int heldDirectory, struct stat& status) const {
-  if (fstatat(heldDirectory, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-    return DosStatusFromErrno(errno);
-  if (status.st_dev != device_ || status.st_ino != inode_)
-    return DosStatus::Failure(dos_error::kFileNotFound);
-  return DosStatus::Success();
 }
 
 }  // namespace talvex::posix

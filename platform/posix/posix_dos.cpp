@@ -1,7 +1,6 @@
 #include "platform/posix/posix_dos.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,10 +16,11 @@
 #include "platform/posix/errors.h"
 #include "platform/posix/key_wait.h"
 #include "platform/posix/lookup.h"
-#include "platform/posix/names.h"
 #include "platform/posix/plain_file.h"
 #include "platform/posix/search.h"
 #include "platform/posix/signals.h"
+#include "platform/posix/system_calls.h"
+#include "platform/posix/written_file.h"
 
 extern char** environ;
 
@@ -32,17 +32,17 @@ namespace {
 // would not have found it, and is not opened.
 DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
   struct stat status;
-  if (fstatat(mapped.directory.Descriptor(), mapped.name.c_str(), &status, 0) != 0)
+  if (sys::fstatat(mapped.directory.Descriptor(), mapped.name.c_str(), &status, 0) != 0)
     return Failed<DosHandle>(DosStatusFromErrno(errno));
   if (S_ISDIR(status.st_mode)) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   if (!S_ISREG(status.st_mode)) return Failed<DosHandle>(DosStatus::Failure(dos_error::kFileNotFound));
   return OpenSeenFile(mapped.directory.Descriptor(), mapped.name, O_RDONLY, status);
 }
 
-// What DOS opens: the path mapped with every match, refused when a part
-// answers to two entries and nothing tells which.
+// What DOS opens: the path mapped, refused when a part answers to two
+// entries and nothing tells which.
 UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
-  UnixPath mapped = MapDosPath(held, path, Lookup::kEveryMatch);
+  UnixPath mapped = MapDosPath(held, path);
   if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);
   return mapped;
 }
@@ -87,16 +87,7 @@ DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view patter
     return Failed<std::vector<FoundEntry>>(mapped.status);
   // make.bat after the shell is the file written, or it is not found: a
   // twin of another spelling is not it.
-  if (written_.IsNamedBy(mapped) && mapped.lastPart.find_first_of("*?") == std::string::npos) {
-    DosResult<std::vector<FoundEntry>> result;
-    struct stat status;
-    if (written_.Check(held_.Descriptor(), status).Ok()) {
-      std::string name = SearchNameOf(written_.Name());
-      std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
-      result.value.push_back({name, DosAttributes(held_.Descriptor(), written_.Name(), status)});
-    }
-    return result;
-  }
+  if (written_.IsNamedWritten(mapped)) return written_.FindEntries();
   return FindMatches(mapped);
 }
 
@@ -110,56 +101,40 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  return Recorded(mapped, OpenPlainFile(mapped, O_WRONLY));
+  return written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   UnixPath mapped = MapForOpening(held_, path);
-  if (mapped.status.Ok()) {
-    const DosResult<DosHandle> opened = OpenPlainFile(mapped, O_WRONLY);
-    if (opened.status.Ok() && ftruncate(opened.value, 0) != 0) {
-      const DosStatus status = DosStatusFromErrno(errno);
-      ::close(opened.value);
-      return Failed<DosHandle>(status);
-    }
-    return Recorded(mapped, opened);
-  }
+  if (mapped.status.Ok()) return CreatedOver(mapped);
   if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
   if (mapped.ambiguous) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   // A name DOS makes shows in lower case, as short FAT names do. A link
   // left in its place meanwhile is not followed.
   mapped.name = mapped.lastPart;
   std::transform(mapped.name.begin(), mapped.name.end(), mapped.name.begin(), LowerAscii);
-  const int fd = openat(mapped.directory.Descriptor(), mapped.name.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return Failed<DosHandle>(DosStatusFromErrno(errno, HostOperation::kCreate));
-  if (const DosStatus recorded = written_.Record(mapped, fd); !recorded.Ok()) {
-    // The file just made is taken back while it is open, so it is that file.
-    struct stat made, named;
-    if (fstat(fd, &made) == 0 &&
-        fstatat(mapped.directory.Descriptor(), mapped.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        made.st_dev == named.st_dev && made.st_ino == named.st_ino)
-      unlinkat(mapped.directory.Descriptor(), mapped.name.c_str(), 0);
-    ::close(fd);
-    return Failed<DosHandle>(recorded);
-  }
-  return {DosStatus::Success(), fd};
+  const int fd = sys::openat(mapped.directory.Descriptor(), mapped.name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd >= 0) return written_.RecordMade(mapped, fd);
+  const int error = errno;
+  // Made by another since the lookup: the create is over that file.
+  if (error == EEXIST && (mapped = MapForOpening(held_, path)).status.Ok()) return CreatedOver(mapped);
+  return Failed<DosHandle>(DosStatusFromErrno(error, HostOperation::kCreate));
 }
 
-DosResult<DosHandle> PosixDos::Recorded(const UnixPath& mapped, DosResult<DosHandle> opened) {
-  if (!opened.status.Ok()) return opened;
-  if (const DosStatus recorded = written_.Record(mapped, opened.value); !recorded.Ok()) {
-    ::close(opened.value);
-    return Failed<DosHandle>(recorded);
+DosResult<DosHandle> PosixDos::CreatedOver(const UnixPath& mapped) {
+  const DosResult<DosHandle> opened = written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
+  if (opened.status.Ok() && sys::ftruncate(opened.value, 0) != 0) {
+    const DosStatus status = DosStatusFromErrno(errno);
+    sys::close(opened.value);
+    return Failed<DosHandle>(status);
   }
   return opened;
 }
 
 DosResult<std::size_t> PosixDos::Read(DosHandle handle, char* buffer, std::size_t size) {
-  ssize_t count;
-  while ((count = ::read(handle, buffer, size)) < 0 && errno == EINTR) {
-  }
+  const ssize_t count = sys::Uninterrupted(sys::read, handle, buffer, size);
   if (count < 0) return Failed<std::size_t>(DosStatusFromErrno(errno));
   return {DosStatus::Success(), static_cast<std::size_t>(count)};
 }
@@ -168,18 +143,18 @@ DosResult<std::size_t> PosixDos::Write(DosHandle handle, std::string_view bytes)
   if (bytes.empty()) {
     // A file that ends there already is not cut: ext4 writes a file that
     // was cut to nothing out to the disk when it is closed.
-    const off_t position = lseek(handle, 0, SEEK_CUR);
+    const off_t position = sys::lseek(handle, 0, SEEK_CUR);
     struct stat status;
-    if (position < 0 || fstat(handle, &status) != 0 ||
-        (status.st_size > position && ftruncate(handle, position) != 0))
+    if (position < 0 || sys::fstat(handle, &status) != 0 ||
+        (status.st_size > position && sys::ftruncate(handle, position) != 0))
       return Failed<std::size_t>(DosStatusFromErrno(errno));
     return {DosStatus::Success(), 0};
   }
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t count = ::write(handle, bytes.data() + written, bytes.size() - written);
+    const ssize_t count =
+        sys::Uninterrupted(sys::write, handle, bytes.data() + written, bytes.size() - written);
     if (count < 0) {
-      if (errno == EINTR) continue;
       // The disk took what it could: the caller sees the short count.
       if (errno != ENOSPC && errno != EFBIG && errno != EDQUOT)
         return Failed<std::size_t>(DosStatusFromErrno(errno));
@@ -191,37 +166,34 @@ DosResult<std::size_t> PosixDos::Write(DosHandle handle, std::string_view bytes)
 }
 
 DosResult<std::uint32_t> PosixDos::SeekToEnd(DosHandle handle) {
-  const off_t position = lseek(handle, 0, SEEK_END);
+  const off_t position = sys::lseek(handle, 0, SEEK_END);
   if (position < 0) return Failed<std::uint32_t>(DosStatusFromErrno(errno));
   return {DosStatus::Success(), static_cast<std::uint32_t>(position)};
 }
 
 DosStatus PosixDos::Close(DosHandle handle) {
-  return ::close(handle) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
+  return sys::close(handle) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
 }
 
+// The entry written, in the held directory, and only while it is that
+// file; other spellings are not touched.
 DosStatus PosixDos::NativeRemove(std::string_view path) {
-  const UnixPath mapped = MapDosPath(held_, path, Lookup::kEveryMatch);
-  struct stat status;
-  if (written_.IsNamedBy(mapped)) {
-    // The entry written, in the held directory, and only while it is that
-    // file; other spellings are not touched.
-    if (const DosStatus still = written_.Check(held_.Descriptor(), status); !still.Ok()) return still;
-    if (!IsPlainFile(status) || (status.st_mode & S_IWUSR) == 0)
-      return DosStatus::Failure(dos_error::kAccessDenied);
-    return unlinkat(held_.Descriptor(), written_.Name().c_str(), 0) == 0 ? DosStatus::Success()
-                                                                         : DosStatusFromErrno(errno);
-  }
+  const UnixPath mapped = MapDosPath(held_, path);
+  // The entry written, and only while it is that file; other spellings
+  // are not touched.
+  if (written_.IsNamedWritten(mapped)) return written_.Remove();
   if (!mapped.status.Ok()) return mapped.status;
   const int directory = mapped.directory.Descriptor();
-  if (fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+  struct stat status;
+  if (sys::fstatat(directory, mapped.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
     return DosStatusFromErrno(errno);
   if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
-  return unlinkat(directory, mapped.name.c_str(), 0) == 0 ? DosStatus::Success() : DosStatusFromErrno(errno);
+  return sys::unlinkat(directory, mapped.name.c_str(), 0) == 0 ? DosStatus::Success()
+                                                               : DosStatusFromErrno(errno);
 }
 
 bool PosixDos::IsConsole(StandardHandle handle) {
-  return isatty(handle == StandardHandle::kInput ? STDIN_FILENO : STDOUT_FILENO) == 1;
+  return sys::isatty(handle == StandardHandle::kInput ? STDIN_FILENO : STDOUT_FILENO) == 1;
 }
 
 void PosixDos::WriteConsole(std::string_view bytes) {
@@ -231,8 +203,7 @@ void PosixDos::WriteConsole(std::string_view bytes) {
   // finished. The shell and the compiler still get the keyboard signals.
   IgnoreKeyboardSignalsFromNowOn();
   while (!bytes.empty()) {
-    const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
+    const ssize_t count = sys::Uninterrupted(sys::write, STDOUT_FILENO, bytes.data(), bytes.size());
     if (count <= 0) return;  // a console that takes nothing loses the text, as on DOS
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
@@ -242,13 +213,20 @@ void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail, std::string_view) {
   const UnixPath mapped = MapForOpening(held_, program);
-  const ChildStart start(childDefaults_);
-  if (!mapped.status.Ok()) {
-    if (!NamesRootCommandCom(program)) return mapped.status;
-    RunCommandInterpreter(held_, commandTail, start.attributes());
-    return DosStatus::Success();
+  ChildStart start(childDefaults_);
+  int error = 0;
+  if (mapped.status.Ok())
+    error = start.RunAndWait(mapped.Path(), SplitCommandArguments(commandTail));
+  else if (NamesRootCommandCom(program))
+    RunCommandInterpreter(held_, commandTail, start);
+  else
+    return mapped.status;
+  if (const int stop = StopAsked(); stop != 0) {
+    // A third end, which DOS does not have: make.bat deleted, nothing
+    // printed, and TALVEX dies by the signal it was stopped with.
+    written_.Remove();
+    EndByStop(stop);
   }
-  const int error = RunAndWait(mapped.Path(), SplitCommandArguments(commandTail), start.attributes());
   return error == 0 ? DosStatus::Success() : DosStatusFromSpawnError(error);
 }
 

@@ -8,7 +8,8 @@
 
 #include "platform/dos.h"
 #include "platform/posix/held_directory.h"
-#include "platform/posix/plain_file.h"
+#include "platform/posix/lookup.h"
+#include "platform/posix/written_file.h"
 
 namespace talvex::posix {
 
@@ -39,15 +40,15 @@ class PosixDos : public ListingDos {
   void EndProcess(int exitStatus) override;
 
  private:
-  // An open make.bat, recorded as the file written; closed when it cannot be.
-  DosResult<DosHandle> Recorded(const UnixPath& mapped, DosResult<DosHandle> opened);
+  // A create over an existing file: taken as make.bat before it is cut.
+  DosResult<DosHandle> CreatedOver(const UnixPath& mapped);
 
   // Joined when asked for: the constructor allocates nothing.
   int argc_;
   char** argv_;
   sigset_t childDefaults_;  // the signals a child starts with at default
   HeldDirectory held_;
-  WrittenFile written_;  // make.bat, once written
+  WrittenFile written_{held_};  // make.bat, once written
 };
 
 }  // namespace talvex::posix

@@ -15,6 +15,7 @@
 #include "platform/dos_names.h"
 #include "platform/posix/errors.h"
 #include "platform/posix/names.h"
+#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 namespace {
@@ -47,12 +48,13 @@ std::uint8_t DosAttributes(int directory, std::string_view name, const struct st
   // descriptor's own path in /proc reaches the same directory.
   const std::string path = "/proc/self/fd/" + std::to_string(directory) + "/" + std::string(name);
   char text[kMaxDosAttributeText];
-  return attributes | DosAttributeBits(text, getxattr(path.c_str(), kDosAttributeName, text, sizeof text));
+  return attributes |
+         DosAttributeBits(text, sys::getxattr(path.c_str(), kDosAttributeName, text, sizeof text));
 }
 
 std::uint8_t DosAttributesOfOpenFile(int fd) {
   char text[kMaxDosAttributeText];
-  return DosAttributeBits(text, fgetxattr(fd, kDosAttributeName, text, sizeof text));
+  return DosAttributeBits(text, sys::fgetxattr(fd, kDosAttributeName, text, sizeof text));
 }
 
 DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
@@ -61,7 +63,7 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
   const auto consider = [&](std::string_view name, std::string dosName) {
     if (dosName.empty() || !MatchesDosPattern(mapped.lastPart, dosName)) return;
     struct stat status;
-    if (fstatat(directory, std::string(name).c_str(), &status, 0) != 0 ||
+    if (sys::fstatat(directory, std::string(name).c_str(), &status, 0) != 0 ||
         !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
       return;
     std::transform(dosName.begin(), dosName.end(), dosName.begin(), UpperAscii);

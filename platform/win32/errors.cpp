@@ -48,4 +48,8 @@ DosStatus DosStatusFromWin32(unsigned long error, HostOperation operation) {
   }
 }
 
+DosStatus DosStatusFromLastError(HostOperation operation) {
+  return DosStatusFromWin32(GetLastError(), operation);
+}
+
 }  // namespace talvex::win32

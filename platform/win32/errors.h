@@ -7,5 +7,6 @@
 namespace talvex::win32 {
 
 DosStatus DosStatusFromWin32(unsigned long error, HostOperation operation = HostOperation::kOther);
+DosStatus DosStatusFromLastError(HostOperation operation = HostOperation::kOther);
 
 }  // namespace talvex::win32

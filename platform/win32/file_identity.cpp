@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/win32/code_pages.h"
 #include "platform/win32/mount_points.h"
 #include "platform/win32/names.h"
 
@@ -15,35 +16,13 @@ std::optional<FileIdentity> IdentityOf(void* handle) {
 }
 
 std::optional<FileIdentity> IdentityAt(const std::string& path) {
-  const HANDLE handle =
-      CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<FileIdentity> identity = IdentityOf(handle);
   CloseHandle(handle);
   return identity;
-}
-
-bool WrittenFile::Record(void* file) {
-  const HANDLE held =
-      ReOpenFile(file, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-  if (held == INVALID_HANDLE_VALUE) return false;
-  const std::optional<FileIdentity> identity = IdentityOf(held);
-  if (!identity || identity != IdentityOf(file)) {
-    CloseHandle(held);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  LetGo();
-  identity_ = identity;
-  name_ = LastPart(FinalPath(file));
-  held_ = held;
-  return true;
-}
-
-void WrittenFile::LetGo() {
-  if (held_ != nullptr) CloseHandle(held_);
-  held_ = nullptr;
 }
 
 bool IsEntryOf(void* file, const FileIdentity& directory, std::string_view name) {
@@ -55,10 +34,11 @@ bool IsEntryOf(void* file, const FileIdentity& directory, std::string_view name)
 
 std::string FinalPath(void* handle) {
   // The size asked for counts the NUL on Windows, not under Wine.
-  std::string path(GetFinalPathNameByHandleA(handle, nullptr, 0, FILE_NAME_NORMALIZED) + 1, '\0');
+  std::wstring wide(GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED) + 1, L'\0');
   const DWORD length =
-      GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
-  path.resize(length < path.size() ? length : 0);
+      GetFinalPathNameByHandleW(handle, wide.data(), static_cast<DWORD>(wide.size()), FILE_NAME_NORMALIZED);
+  wide.resize(length < wide.size() ? length : 0);
+  std::string path = Utf8(wide);
   if (path.starts_with("\\\\?\\") && path.size() >= 6 && path[5] == ':') path.erase(0, 4);
   return path;
 }

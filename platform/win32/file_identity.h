@@ -17,31 +17,6 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// make.bat as last opened for writing: what it is, its entry's name as
-// spelled there, and a second handle to it, for its attributes only and
-// sharing everything, so that others read, write and delete it as before
-// but no file made after it gets its identity (under Wine the Unix inode).
-class WrittenFile {
- public:
-  WrittenFile() = default;
-  WrittenFile(const WrittenFile&) = delete;
-  WrittenFile& operator=(const WrittenFile&) = delete;
-  ~WrittenFile() { LetGo(); }
-
-  // False, with the last error set, when Windows cannot hold that file.
-  bool Record(void* file);
-  // Under Wine a file deleted by another keeps its name while any handle
-  // has it open.
-  void LetGo();
-  const std::optional<FileIdentity>& Identity() const { return identity_; }
-  const std::string& Name() const { return name_; }
-
- private:
-  std::optional<FileIdentity> identity_;
-  std::string name_;
-  void* held_ = nullptr;
-};
-
 // The identity of what the handle has open; none when Windows cannot tell.
 std::optional<FileIdentity> IdentityOf(void* handle);
 // The identity of what the path opens to, a directory too, every link followed.

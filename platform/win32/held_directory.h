@@ -12,7 +12,7 @@
 
 namespace talvex::win32 {
 
-// A DOS path as Windows is to open it.
+// A DOS path as Windows is to open it, in UTF-8.
 struct WindowsPath {
   std::string path;
   // Where the parts begin that no name of the held directory vouches for.
@@ -25,8 +25,8 @@ class HeldDirectory {
  public:
   HeldDirectory();
 
-  // "X:\...": the short form where it is all 8.3 and opening it gives the
-  // held directory, else the long one.
+  // "X:\..." in DOS's code page: the short form where it is all 8.3 and
+  // opening it gives the held directory, else the long one.
   const std::string& Shown() const { return shown_; }
   // Whether the shown form leads back to the held directory alone.
   bool HasDosForm() const { return hasDosForm_; }

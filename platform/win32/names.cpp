@@ -6,18 +6,19 @@
 
 #include "platform/ascii.h"
 #include "platform/dos_names.h"
+#include "platform/win32/code_pages.h"
 
 namespace talvex::win32 {
 namespace {
 
 int EntriesAnswering(const std::string& directory, std::string_view name) {
   if (name.ends_with('.')) name.remove_suffix(1);  // "PROJ." is PROJ, as Windows looks it up
-  WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA((directory + "*").c_str(), &entry);
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(Wide(directory + "*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return 0;
   int answering = 0;
-  do answering += SameName(entry.cFileName, name) || SameName(entry.cAlternateFileName, name);
-  while (FindNextFileA(search, &entry));
+  do answering += SameName(Utf8(entry.cFileName), name) || SameName(Utf8(entry.cAlternateFileName), name);
+  while (FindNextFileW(search, &entry));
   FindClose(search);
   return answering;
 }

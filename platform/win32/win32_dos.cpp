@@ -11,6 +11,7 @@
 #include "platform/ascii.h"
 #include "platform/host.h"
 #include "platform/win32/child_process.h"
+#include "platform/win32/code_pages.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/key_wait.h"
 #include "platform/win32/names.h"
@@ -21,15 +22,6 @@ namespace talvex::win32 {
 namespace {
 
 constexpr DosHandle kFirstHandle = 5;
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
-  return text;
-}
-
-DosStatus LastError(HostOperation operation = HostOperation::kOther) {
-  return DosStatusFromWin32(GetLastError(), operation);
-}
 
 // From the first console output on (the banner before make.bat, a
 // message, or the report and its key wait) Ctrl-C and Ctrl-Break no
@@ -77,7 +69,7 @@ DosStatus Win32Dos::CheckDrive(int drive) {
   const UINT type = GetDriveTypeA(root);
   if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) return DosStatus::Failure(dos_error::kInvalidDrive);
   DWORD sectors, bytes, free, total;
-  if (!GetDiskFreeSpaceA(root, &sectors, &bytes, &free, &total)) return LastError();
+  if (!GetDiskFreeSpaceA(root, &sectors, &bytes, &free, &total)) return DosStatusFromLastError();
   return DosStatus::Success();
 }
 
@@ -86,14 +78,14 @@ DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
   const std::string& shown = held_.Shown();
   if (shown.size() >= 3 && UpperAscii(shown[0]) == 'A' + drive)
     return {DosStatus::Success(), shown.substr(3)};
-  const char driveOnly[] = {static_cast<char>('A' + drive), ':', '\0'};
-  char full[MAX_PATH];
-  DWORD length = GetFullPathNameA(driveOnly, MAX_PATH, full, nullptr);
+  const wchar_t driveOnly[] = {static_cast<wchar_t>(L'A' + drive), L':', L'\0'};
+  wchar_t full[MAX_PATH];
+  DWORD length = GetFullPathNameW(driveOnly, MAX_PATH, full, nullptr);
   if (length == 0 || length >= MAX_PATH)
     return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
-  char shortPath[MAX_PATH];
-  length = GetShortPathNameA(full, shortPath, MAX_PATH);
-  std::string directory = length > 0 && length < MAX_PATH ? shortPath : full;
+  wchar_t shortPath[MAX_PATH];
+  length = GetShortPathNameW(full, shortPath, MAX_PATH);
+  std::string directory = DosFromUtf8(Utf8(length > 0 && length < MAX_PATH ? shortPath : full));
   directory.erase(0, 3);  // "X:\"
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();
   return {DosStatus::Success(), directory};
@@ -102,29 +94,19 @@ DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
 DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view pattern, std::uint8_t) {
   const std::string_view namePattern = pattern.substr(pattern.find_last_of("\\/:") + 1);
   const WindowsPath resolved = held_.Resolve(pattern);
-  // make.bat after the shell is the file written, or it is not found: a
-  // twin of another spelling is not it.
-  if (IsNamedWritten(resolved) && namePattern.find_first_of("*?") == std::string_view::npos) {
-    std::vector<FoundEntry> matches;
-    const HANDLE file = OpenEntry(DirectoryOf(resolved.path) + written_.Name(), FILE_READ_ATTRIBUTES);
-    if (file == INVALID_HANDLE_VALUE) return {DosStatus::Success(), std::move(matches)};
-    // The low attribute bits are DOS's own.
-    if (IsStillWritten(file, resolved))
-      matches.push_back(
-          {Upper(written_.Name()), static_cast<std::uint8_t>(GetFileAttributesOf(file) & 0xFF)});
-    CloseHandle(file);
-    return {DosStatus::Success(), std::move(matches)};
-  }
+  if (std::optional<std::vector<FoundEntry>> written = written_.Find(resolved))
+    return {DosStatus::Success(), std::move(*written)};
   return FindMatches(DirectoryOf(resolved.path), namePattern);
 }
 
-DosResult<DosHandle> Win32Dos::Adopt(void* handle) {
+DosResult<DosHandle> Win32Dos::Adopt(const DosResult<void*>& opened) {
+  if (!opened.status.Ok()) return Failed<DosHandle>(opened.status);
   const auto free = std::find(handles_.begin(), handles_.end(), nullptr);
   const std::size_t slot = static_cast<std::size_t>(free - handles_.begin());
   if (free == handles_.end())
-    handles_.push_back(handle);
+    handles_.push_back(opened.value);
   else
-    *free = handle;
+    *free = opened.value;
   return {DosStatus::Success(), kFirstHandle + static_cast<DosHandle>(slot)};
 }
 
@@ -133,86 +115,40 @@ void* Win32Dos::Native(DosHandle handle) const {
   return slot < handles_.size() ? handles_[slot] : INVALID_HANDLE_VALUE;
 }
 
-bool Win32Dos::IsTheEntry(void* file, const WindowsPath& resolved) const {
-  const std::optional<FileIdentity> directory =
-      resolved.inHeldDirectory ? held_.Identity() : IdentityAt(DirectoryOf(resolved.path));
-  return directory && IsEntryOf(file, *directory, LastPart(resolved.path));
-}
-
-bool Win32Dos::IsNamedWritten(const WindowsPath& resolved) const {
-  return written_.Identity() && resolved.inHeldDirectory &&
-         SameName(LastPart(resolved.path), written_.Name());
-}
-
-bool Win32Dos::IsStillWritten(void* file, const WindowsPath& resolved) const {
-  return IsTheEntry(file, resolved) && IdentityOf(file) == written_.Identity() &&
-         (!IsNamedWritten(resolved) || LastPart(FinalPath(file)) == written_.Name());
-}
-
-DosStatus Win32Dos::Refusal(void* file, const WindowsPath& resolved, OpenAccess access) const {
-  const bool writing = access == OpenAccess::kWriteOnly;
-  if (!writing && !IsDiskFile(file)) return DosStatus::Failure(dos_error::kFileNotFound);
-  if (!OneEntryAnswersEach(resolved.path, resolved.typedFrom) ||
-      (writing && (!IsPlainFile(file) || !IsTheEntry(file, resolved))))
-    return DosStatus::Failure(dos_error::kAccessDenied);
-  return DosStatus::Success();
-}
-
 DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess access) {
-  const bool reading = access == OpenAccess::kReadOnly;
   const WindowsPath resolved = held_.Resolve(path);
-  // make.bat in a directory whose shown name leads elsewhere is not the
-  // one the shell would run.
-  if (!reading && (IsReadOnlyFile(resolved.path) || (resolved.inHeldDirectory && !held_.HasDosForm())))
-    return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  if (access == OpenAccess::kWriteOnly) return Adopt(written_.Open(resolved));
   // Shared as DOS compatibility mode shares: readers alongside, one writer.
   const HANDLE file =
-      CreateFileA(resolved.path.c_str(), reading ? GENERIC_READ : GENERIC_WRITE,
-                  reading ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL | (reading ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError());
-  const DosStatus refused = Refusal(file, resolved, access);
+      CreateFileW(Wide(resolved.path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(DosStatusFromLastError());
+  // A device or pipe is no file; a name that two entries answer to names neither.
+  const DosStatus refused = !IsDiskFile(file) ? DosStatus::Failure(dos_error::kFileNotFound)
+                            : !OneEntryAnswersEach(resolved.path, resolved.typedFrom)
+                                ? DosStatus::Failure(dos_error::kAccessDenied)
+                                : DosStatus::Success();
   if (!refused.Ok()) {
     CloseHandle(file);
     return Failed<DosHandle>(refused);
   }
-  if (!reading && !written_.Record(file)) {
-    const DosStatus status = LastError();
-    CloseHandle(file);
-    return Failed<DosHandle>(status);
-  }
-  return Adopt(file);
+  return Adopt({DosStatus::Success(), file});
 }
 
 DosResult<DosHandle> Win32Dos::NativeCreate(std::string_view path) {
-  const DosResult<DosHandle> existing = NativeOpen(path, OpenAccess::kWriteOnly);
-  if (existing.status.Ok()) {
-    if (!SetEndOfFile(Native(existing.value))) {
-      const DosStatus status = LastError();
-      Close(existing.value);
-      return Failed<DosHandle>(status);
-    }
-    return existing;
-  }
-  if (existing.status.error != dos_error::kFileNotFound) return existing;
-  // A new file only: a link left in its place is not followed.
-  const HANDLE file =
-      CreateFileA(WithNameInLowerCase(held_.Resolve(path).path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(LastError(HostOperation::kCreate));
-  return Adopt(file);
+  return Adopt(written_.Create(held_.Resolve(path)));
 }
 
 DosResult<std::size_t> Win32Dos::Read(DosHandle handle, char* buffer, std::size_t size) {
   DWORD count = 0;
   if (!ReadFile(Native(handle), buffer, static_cast<DWORD>(size), &count, nullptr))
-    return Failed<std::size_t>(LastError());
+    return Failed<std::size_t>(DosStatusFromLastError());
   return {DosStatus::Success(), count};
 }
 
 DosResult<std::size_t> Win32Dos::Write(DosHandle handle, std::string_view bytes) {
   if (bytes.empty()) {
-    if (!SetEndOfFile(Native(handle))) return Failed<std::size_t>(LastError());
+    if (!SetEndOfFile(Native(handle))) return Failed<std::size_t>(DosStatusFromLastError());
     return {DosStatus::Success(), 0};
   }
   DWORD count = 0;
@@ -228,7 +164,7 @@ DosResult<std::size_t> Win32Dos::Write(DosHandle handle, std::string_view bytes)
 DosResult<std::uint32_t> Win32Dos::SeekToEnd(DosHandle handle) {
   LARGE_INTEGER position;
   if (!SetFilePointerEx(Native(handle), LARGE_INTEGER{}, &position, FILE_END))
-    return Failed<std::uint32_t>(LastError());
+    return Failed<std::uint32_t>(DosStatusFromLastError());
   return {DosStatus::Success(), static_cast<std::uint32_t>(position.QuadPart)};
 }
 
@@ -238,37 +174,10 @@ DosStatus Win32Dos::Close(DosHandle handle) {
     return DosStatus::Failure(dos_error::kInvalidHandle);
   const BOOL closed = CloseHandle(handles_[slot]);
   handles_[slot] = nullptr;
-  return closed ? DosStatus::Success() : LastError();
+  return closed ? DosStatus::Success() : DosStatusFromLastError();
 }
 
-DosStatus Win32Dos::NativeRemove(std::string_view path) {
-  WindowsPath resolved = held_.Resolve(path);
-  // The entry written goes by its own spelling, which Wine's lookup takes first.
-  const bool written = IsNamedWritten(resolved);
-  if (written) {
-    resolved.path = DirectoryOf(resolved.path) + written_.Name();
-    // Let go first, so that a file the shell deleted is gone. While a name
-    // leads to our file its inode is not free, so no other file gets it.
-    written_.LetGo();
-  }
-  // Deleted through the handle that was checked: Wine deletes what a name
-  // leads to, the target of a link put there meanwhile too, but the name
-  // of a handle only while it still leads to that handle's file.
-  const HANDLE file = OpenEntry(resolved.path, DELETE | FILE_READ_ATTRIBUTES);
-  if (file == INVALID_HANDLE_VALUE) return LastError();
-  FILE_DISPOSITION_INFO deleted{TRUE};
-  // Only the file written, under its own name and where it was written, is
-  // deleted: another file, name or place there now is not found.
-  const DosStatus status =
-      !written && !OneEntryAnswersEach(resolved.path, resolved.typedFrom)
-          ? DosStatus::Failure(dos_error::kAccessDenied)
-      : !IsStillWritten(file, resolved)                     ? DosStatus::Failure(dos_error::kFileNotFound)
-      : !IsPlainFile(file) || IsReadOnlyFile(resolved.path) ? DosStatus::Failure(dos_error::kAccessDenied)
-      : SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted) ? DosStatus::Success()
-                                                                                        : LastError();
-  CloseHandle(file);
-  return status;
-}
+DosStatus Win32Dos::NativeRemove(std::string_view path) { return written_.Delete(held_.Resolve(path)); }
 
 bool Win32Dos::IsConsole(StandardHandle handle) {
   // GetFileType alone takes NUL for a console.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/win32/file_identity.h"
 #include "platform/win32/held_directory.h"
+#include "platform/win32/written_file.h"
 
 namespace talvex::win32 {
 
@@ -36,23 +36,11 @@ class Win32Dos : public ListingDos {
   void EndProcess(int exitStatus) override;
 
  private:
-  DosResult<DosHandle> Adopt(void* handle);
+  DosResult<DosHandle> Adopt(const DosResult<void*>& opened);
   void* Native(DosHandle handle) const;
-  // Whether the opened file is the entry the path names, in the directory
-  // it names (the held one, for a name in it).
-  bool IsTheEntry(void* file, const WindowsPath& resolved) const;
-  // Why an opened file is not DOS's to use, or success: a device or pipe
-  // is no file; a name that two entries answer to names neither; what is
-  // written is a plain file, the entry the path names.
-  DosStatus Refusal(void* file, const WindowsPath& resolved, OpenAccess access) const;
-  // Whether the path names the entry make.bat was written as, in the held directory.
-  bool IsNamedWritten(const WindowsPath& resolved) const;
-  // Whether the opened file is the one written, as the entry the path
-  // names (make.bat by the name it was written as).
-  bool IsStillWritten(void* file, const WindowsPath& resolved) const;
 
   HeldDirectory held_;
-  WrittenFile written_;
+  WrittenFile written_{held_};
 
   std::vector<void*> handles_;  // DOS handle 5 is the first entry
 };

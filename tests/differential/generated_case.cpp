@@ -349,11 +349,10 @@ Case GenerateCase(std::uint64_t seed, std::size_t number) {
     generated.files.push_back({InSomeCase(random, "MAKE.BAT") + "/OLD.TXT", "old\r\n"});
   if (random.Percent(4)) generated.caseVariants = AddCaseVariant(random, generated, parts);
   // DOSBox honours hidden and system only on a FAT image, where it ignores
-  // read-only and a write of no bytes cuts no file: so beside hidden files
-  // a plain make.bat is empty and writable.
+  // read-only: so beside hidden files a plain make.bat is writable.
   if (HasHiddenOrSystemFiles(generated))
     for (CaseFile& file : generated.files)
-      if (IsMakeBat(file) && !file.hidden && !file.system) file = {file.path, ""};
+      if (IsMakeBat(file) && !file.hidden && !file.system) file.readOnly = false;
   if (random.Percent(4)) generated.comspec = NoShell(random);
   if (random.Percent(5))
     generated.environment = MoreEnvironment(random, random.Below(32001 - generated.comspec.size()));

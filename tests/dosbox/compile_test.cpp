@@ -181,11 +181,14 @@ TEST(DosCompileTest, FailuresAroundMakeBat) {
   session.Write(deleted + "\\RC.BAT", "@del make.bat\r\n");
   const std::size_t deletedRun = session.Add({deleted, " proj.mak", {}});
 
-  const std::string noShell = directoryWith("file=a.c\r\n");
-  const std::size_t noShellRun = session.Add({noShell, " proj.mak", {"COMSPEC=C:\\NO\\SUCH\\SHELL.COM"}});
-  // Without COMSPEC the shell is \COMMAND.COM of the current drive, which C: does not have.
-  const std::string unset = directoryWith("file=a.c\r\n");
-  const std::size_t unsetRun = session.Add({unset, " proj.mak", {"COMSPEC="}});
+  // Shells that cannot be run: none there; without COMSPEC \COMMAND.COM of
+  // the current drive, which C: does not have; a directory; a device, which
+  // DOSBox would hang on, by any name DOS takes for one.
+  std::vector<std::pair<std::string, std::size_t>> noShellRuns;
+  for (const char* comspec : {"C:\\NO\\SUCH\\SHELL.COM", "", "C:\\BIN", "NUL", "C:\\BIN\\NUL.COM"}) {
+    const std::string here = directoryWith("file=a.c\r\n");
+    noShellRuns.emplace_back(here, session.Add({here, " proj.mak", {std::string("COMSPEC=") + comspec}}));
+  }
 
   const std::string tooLong = directoryWith("file=" + std::string(32760, 's') + "\r\n");
   const std::size_t tooLongRun = session.Add({tooLong, " proj.mak", {kRecordingShell}});
@@ -202,7 +205,7 @@ TEST(DosCompileTest, FailuresAroundMakeBat) {
   ExpectRun(session, deletedRun, kBanner + ShellEcho(deleted, line) + Report("File not found"), 255);
   EXPECT_EQ(session.List(deleted), (std::vector<std::string>{"PROJ.MAK", "RC.BAT"}));
 
-  for (const auto& [here, run] : {std::pair{noShell, noShellRun}, std::pair{unset, unsetRun}}) {
+  for (const auto& [here, run] : noShellRuns) {
     ExpectRun(session, run, kBanner + Report("Illegal function call"), 255);
     EXPECT_EQ(session.List(here), (std::vector<std::string>{"MAKE.BAT", "PROJ.MAK"})) << here;
   }
@@ -344,6 +347,23 @@ TEST(DosCompileTest, AMakeBatOfUnknownAttributesIsNotWritten) {
     EXPECT_FALSE(session.Record(index, "TL"));
     EXPECT_EQ(session.ReadFloppy("MAKE.BAT"), "old\r\n");
   }
+}
+
+// DOSBox's FAT driver does not cut a file at a zero-byte write: an older,
+// longer make.bat is cut by a create once the line is written, and its
+// stale tail does not run.
+TEST(DosCompileTest, AnOlderLongerMakeBatOnAFatImageHoldsTheLineAlone) {
+  DosboxSession session;
+  session.MakeFloppy({{"PROJ.MAK", "file=a.c\r\n", ""},
+                      {"MAKE.BAT", "REM " + std::string(566, 'x') + "\r\nECHO STALE SECOND LINE RAN\r\n", ""},
+                      {"RC.COM", session.RecordingCompiler(), ""}},
+                     4096);
+  const std::size_t run = session.Add({"A:\\", " proj.mak", {}});
+  session.Run();
+  const std::string line = "A:\\RC" + Options("A:\\") + " a.c";
+  ExpectRun(session, run, kBanner + ShellEcho("A:\\", line) + kRcRan, 0);
+  EXPECT_EQ(session.Record(run, "BT"), line + "\r\n");
+  EXPECT_FALSE(session.ReadFloppy("MAKE.BAT"));
 }
 
 // DOS's current directory is the system's: a compiler that changes it

@@ -45,6 +45,46 @@ TEST_F(CompileTest, ShellStatusAndKeyboardSignalsDoNotStopTheRun) {
   }
 }
 
+// A stop asked of TALVEX while the shell or RC runs goes to that process;
+// TALVEX waits for it, deletes make.bat and dies by the same signal,
+// printing nothing more, and the built-in interpreter runs no further line.
+TEST_F(CompileTest, StopWhileTheChildRunsIsPassedOnAndEndsTheRunByItsSignal) {
+  struct Case {
+    int signalNumber;
+    const char* name;
+    bool stoppedInTheShell;  // else in RC, run by the built-in interpreter
+  };
+  const Case cases[] = {{SIGTERM, "TERM", false}, {SIGHUP, "HUP", false},   {SIGUSR1, "USR1", false},
+                        {SIGUSR2, "USR2", false}, {SIGALRM, "ALRM", false}, {SIGTERM, "TERM", true},
+                        {SIGHUP, "HUP", true}};
+  InstallFixture("stop-parent", dir / "RC");
+  InstallFixture("stop-parent", shellDir / "stopping-shell");
+  for (const auto& [signalNumber, name, stoppedInTheShell] : cases) {
+    fs::remove(records / "run.stop");
+    std::vector<std::string> environment{std::string("STOP_SIGNAL=") + name};
+    if (stoppedInTheShell) environment.push_back("COMSPEC=" + (shellDir / "stopping-shell").string());
+    const RunResult result = Run("file=a.c\ngui=1\r\n", environment, Shell::kBuiltIn);
+    const std::string label = std::string(name) + (stoppedInTheShell ? " in the shell" : " in RC");
+    EXPECT_EQ(result.output, kBanner) << label;
+    EXPECT_EQ(result.exitStatus, 1000 + signalNumber) << label;
+    EXPECT_EQ(Record("stop"), name) << label;
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC"})) << label;
+  }
+}
+
+// The child's start reports an exec that failed as a start that failed.
+TEST_F(CompileTest, ProgramThatCannotBeRunIsReportedAsBefore) {
+  dir.Write("RC", "#!/bin/sh\n", fs::perms::owner_read);
+  const RunResult interpreted = Run("file=a.c\r\n", {}, Shell::kBuiltIn);
+  EXPECT_EQ(interpreted.output, std::string(kBanner) + "Bad command or file name\r\n");
+  EXPECT_EQ(interpreted.exitStatus, 0);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC"}));
+  const RunResult shell = Run("file=a.c\r\n", {"COMSPEC=" + (dir / "RC").string()}, Shell::kBuiltIn);
+  EXPECT_EQ(WithoutErrorLocation(shell.output), kBanner + Report("Illegal function call"));
+  EXPECT_EQ(shell.exitStatus, 255);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC", "make.bat"}));
+}
+
 // COMSPEC is looked up where the entries are, whatever stands before it.
 TEST_F(CompileTest, ShellIsTheFirstEntryNamedComspecInALargeEnvironment) {
   std::vector<std::string> environment{"COMSPECX=/bin/false", "XCOMSPEC=/bin/false", "COMSPEC_=/bin/false"};
@@ -251,17 +291,18 @@ TEST_F(CompileTest, AConsoleWhoseReaderHasGoneLosesTheTextAndTheRunGoesOn) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"PROJ.MAK"});
 }
 
-TEST_F(CompileTest, KeyboardSignalsIgnoredAtStartStayIgnoredForTheShell) {
+TEST_F(CompileTest, SignalsIgnoredAtStartStayIgnoredForTheShell) {
   constexpr unsigned long long kInterruptAndQuit = (1ull << (SIGINT - 1)) | (1ull << (SIGQUIT - 1));
+  constexpr unsigned long long kHangUpAndTerminate = (1ull << (SIGHUP - 1)) | (1ull << (SIGTERM - 1));
   constexpr unsigned long long kBrokenPipe = 1ull << (SIGPIPE - 1);
-  const std::pair<std::vector<int>, unsigned long long> cases[] = {{{}, 0},
-                                                                   {{SIGINT, SIGQUIT}, kInterruptAndQuit}};
+  const std::pair<std::vector<int>, unsigned long long> cases[] = {
+      {{}, 0}, {{SIGINT, SIGQUIT}, kInterruptAndQuit}, {{SIGHUP, SIGTERM}, kHangUpAndTerminate}};
   for (const auto& [ignored, expected] : cases) {
     const RunOptions options{
         .arguments = {"proj.mak"}, .directory = dir.path(), .environment = {"SHELL_ACTION=signals"}};
     EXPECT_EQ(RunWith("file=a.c\r\n", options, Shell::kStandIn, {.ignoredSignals = ignored}).exitStatus, 0);
     const unsigned long long shellIgnores = std::stoull(Record("ignored"), nullptr, 16);
-    EXPECT_EQ(shellIgnores & (kInterruptAndQuit | kBrokenPipe), expected) << ignored.size();
+    EXPECT_EQ(shellIgnores & (kInterruptAndQuit | kHangUpAndTerminate | kBrokenPipe), expected) << expected;
   }
 }
 

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,81 @@ TEST_F(CompileTest, TheMakeBatDeletedIsTheOneWrittenWhateverTheShellRenames) {
     if (written != nullptr) {
       EXPECT_FALSE(fs::exists(dir / written)) << action;
     }
+  }
+}
+
+// make.bat belongs to one run from its open for writing until its delete.
+// A second run in the same directory finds it in use: it reports that
+// after the banner and writes, runs and deletes nothing, and the first run
+// ends as if it were alone. The shell that runs make.bat still reads it.
+class TwoRunsTest : public CompileTest {
+ protected:
+  TwoRunsTest() { dir.Write("B.MAK", "file=b.c\r\n"); }
+
+  // The compiler's fixture as RC in the directory, run by the built-in
+  // interpreter or by the stand-in shell.
+  std::vector<std::string> WithCompiler(const std::string& fixture, std::vector<std::string> environment) {
+    InstallFixture(fixture, dir / "RC");
+    environment.push_back("SHELL_ACTION=rc");
+    environment.push_back("RC=" + (dir / "RC").string());
+    return environment;
+  }
+  std::string MakeBatLine(const std::string& source) const {
+    const std::string here = dir.DosPath();
+    return here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" " + source + "\r\n";
+  }
+  static const char* NameOf(Shell shell) { return shell == Shell::kStandIn ? "stand-in shell" : "built-in"; }
+  void ForgetRecords() {
+    for (const auto& entry : fs::directory_iterator(records.path())) fs::remove(entry.path());
+  }
+};
+
+// A run started by the compiler the first run's make.bat runs.
+TEST_F(TwoRunsTest, ARunStartedByTheCompilerLeavesItsParentsMakeBatAlone) {
+  for (const Shell shell : {Shell::kBuiltIn, Shell::kStandIn}) {
+    const RunResult result =
+        Run("file=a.c\r\n", WithCompiler("second-run", {std::string("TALVEX=") + TALVEX_BINARY}), shell);
+    EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n") << NameOf(shell);
+    EXPECT_EQ(result.exitStatus, 0) << NameOf(shell);
+    EXPECT_EQ(WithoutErrorLocation(Record("second")), kBanner + Report("Permission denied")) << NameOf(shell);
+    EXPECT_EQ(Record("second-status"), "255\n") << NameOf(shell);
+    EXPECT_EQ(Record("second-bat"), MakeBatLine("a.c")) << NameOf(shell);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"B.MAK", "PROJ.MAK", "RC"})) << NameOf(shell);
+    ForgetRecords();
+  }
+}
+
+// Two runs started side by side: the second while the first one's
+// compiler runs.
+TEST_F(TwoRunsTest, ARunBesideAnotherFindsMakeBatInUse) {
+  for (const Shell shell : {Shell::kBuiltIn, Shell::kStandIn}) {
+    const std::vector<std::string> environment = WithCompiler("waiting-rc", {});
+    std::future<RunResult> first =
+        std::async(std::launch::async, [&] { return Run("file=a.c\r\n", environment, shell); });
+    while (!fs::exists(records / "run.waiting") &&
+           first.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout) {
+    }
+    ASSERT_TRUE(fs::exists(records / "run.waiting")) << NameOf(shell);
+    const RunResult second = RunTalvex({.arguments = {"B.MAK"},
+                                        .directory = dir.path(),
+                                        .environment = {"TALVEX_RECORD=" + (records / "second").string(),
+                                                        "COMSPEC=" + (shellDir / "shell").string()}});
+    EXPECT_EQ(WithoutErrorLocation(second.output), kBanner + Report("Permission denied")) << NameOf(shell);
+    EXPECT_EQ(second.exitStatus, 255) << NameOf(shell);
+    EXPECT_EQ(dir.Read("make.bat"), MakeBatLine("a.c")) << NameOf(shell);
+    std::ofstream(records / "run.go");
+    const RunResult result = first.get();
+    EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\n") << NameOf(shell);
+    EXPECT_EQ(result.exitStatus, 0) << NameOf(shell);
+    const std::string here = dir.DosPath();
+    if (shell == Shell::kStandIn) {
+      EXPECT_EQ(Record("bat"), MakeBatLine("a.c"));
+    } else {
+      EXPECT_EQ(Record("rc"), "[-L" + here + "][-I" + here + "][a.c]");
+    }
+    EXPECT_FALSE(fs::exists(records / "second.shell")) << NameOf(shell);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"B.MAK", "PROJ.MAK", "RC"})) << NameOf(shell);
+    ForgetRecords();
   }
 }
 

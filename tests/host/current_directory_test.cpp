@@ -42,7 +42,7 @@ TEST_F(PosixDosTest, TheWorkingDirectoryIsTheProcesssOwn) {
     fs::create_directory_symlink(root_ / "elsewhere", root_ / variant);
     const std::string here = "Z:\\" + StartIn(root_ / working).CurrentDirectory(kRootDrive).value;
     for (const std::string& dosName : {here + "\\P.MAK", here + "\\p.mak", std::string("P.MAK")})
-      EXPECT_EQ(Map(dosName, Lookup::kEveryMatch).Path(), Here("p.mak")) << working << " " << variant;
+      EXPECT_EQ(Map(dosName).Path(), Here("p.mak")) << working << " " << variant;
     StartIn(root_);
     fs::remove(root_ / variant);
   }

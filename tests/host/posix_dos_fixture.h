@@ -14,7 +14,6 @@
 namespace talvex::testing {
 
 using posix::HeldDirectory;
-using posix::Lookup;
 using posix::MapDosPath;
 using posix::PosixDos;
 using posix::UnixPath;
@@ -29,9 +28,7 @@ class PosixDosTest : public testing::FreshDirectoryTest {
     held_.emplace().DosForm();  // taken at the first name resolved, as the driver's start does
     return started_.emplace(1, argv_);
   }
-  UnixPath Map(const std::string& dosPath, Lookup lookup = Lookup::kSearch) {
-    return MapDosPath(held_ ? *held_ : heldAtStart_, dosPath, lookup);
-  }
+  UnixPath Map(const std::string& dosPath) { return MapDosPath(held_ ? *held_ : heldAtStart_, dosPath); }
 
   char* argv_[1] = {const_cast<char*>("talvex")};
   PosixDos dos_{1, argv_};

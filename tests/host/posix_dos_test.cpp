@@ -1,5 +1,6 @@
 #include "platform/posix/posix_dos.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -85,10 +86,9 @@ TEST_F(PosixDosTest, ExactSpellingWinsElseTheFirstInByteOrder) {
       {"LONG DIRECTORY\\tools", "long directory/TOOLS", 2},
   };
   for (const auto& [dosName, hostName, matches] : cases) {
-    EXPECT_EQ(Map(DosPath(dosName)).Path(), Here(hostName)) << dosName;
-    const UnixPath everyMatch = Map(DosPath(dosName), Lookup::kEveryMatch);
-    EXPECT_EQ(everyMatch.Path(), Here(hostName)) << dosName;
-    EXPECT_EQ(everyMatch.names.size(), matches) << dosName;
+    const UnixPath mapped = Map(DosPath(dosName));
+    EXPECT_EQ(mapped.Path(), Here(hostName)) << dosName;
+    EXPECT_EQ(mapped.names.size(), matches) << dosName;
   }
   // The search lists each of them, as a wildcard does.
   FindState state;
@@ -157,6 +157,51 @@ TEST_F(PosixDosTest, ANameThatTwoEntriesAnswerToIsRefusedAtTheOpen) {
     if (opened.status.Ok()) dos_.Close(opened.value);
     FindState state;
     EXPECT_TRUE(dos_.FindFirst(DosPath(dosName), 0, state).status.Ok()) << dosName;
+  }
+}
+
+// A directory part that two entries answer to leads the search and the
+// open through each of them, so they agree on what the path names: an
+// empty twin hides nothing, the search reports the name and the open
+// refuses it, as for twins of the last part. A part that kept its case
+// names the entry spelled so. In a directory read for the part and in one
+// too large to read, whose lookup tries the spellings.
+TEST_F(PosixDosTest, ATwinOnTheWayIsAmbiguousInTheSearchAsAtTheOpen) {
+  const struct {
+    std::vector<std::string> files;
+    std::vector<std::string> directories;
+    std::string typed;
+    bool found;  // by the existence check's search
+    int openError;
+  } cases[] = {
+      {{"tools1/proj/p.mak"}, {}, "TOOLS1\\PROJ\\P.MAK", true, dos_error::kNone},
+      {{"tools1/proj/p.mak"}, {"TOOLS1"}, "TOOLS1\\PROJ\\P.MAK", true, dos_error::kAccessDenied},
+      {{"tools1/proj/p.mak", "TOOLS1/PROJ/P.MAK"}, {}, "TOOLS1\\PROJ\\P.MAK", true, dos_error::kAccessDenied},
+      {{"tools1/proj/p.mak"}, {"TOOLS1/PROJ"}, "TOOLS1\\PROJ\\P.MAK", true, dos_error::kAccessDenied},
+      {{"tools1/proj/p.mak"}, {"Tools1", "TOOLS1"}, "TOOLS1\\PROJ\\P.MAK", true, dos_error::kAccessDenied},
+      {{"tools1/proj/p.mak"}, {"TOOLS1"}, "tools1\\PROJ\\P.MAK", true, dos_error::kNone},
+      {{"TOOLS1/proj/p.mak"}, {"tools1"}, "tools1\\PROJ\\P.MAK", false, dos_error::kPathNotFound},
+      {{}, {"tools1", "TOOLS1"}, "TOOLS1\\PROJ\\P.MAK", false, dos_error::kPathNotFound},
+      {{"tools1/PROJ/p.mak"},
+       {"TOOLS1/proj", "tools1/proj"},
+       "TOOLS1\\PROJ\\P.MAK",
+       true,
+       dos_error::kAccessDenied},
+  };
+  for (const std::size_t filler : {std::size_t{0}, std::size_t{2000}}) {
+    const std::string directory = "in" + std::to_string(filler) + "/";
+    for (std::size_t i = 0; i < filler; ++i) Touch(directory + "filler" + std::to_string(i));
+    for (const auto& c : cases) {
+      for (const std::string& file : c.files) Touch(directory + file);
+      for (const std::string& made : c.directories) fs::create_directories(root_ / directory / made);
+      const std::string typed = DosPath(directory + c.typed);
+      FindState state;
+      EXPECT_EQ(dos_.FindFirst(typed, 0, state).status.Ok(), c.found) << typed;
+      const DosResult<DosHandle> opened = dos_.Open(typed, OpenAccess::kReadOnly);
+      EXPECT_EQ(opened.status.error, c.openError) << typed;
+      if (opened.status.Ok()) dos_.Close(opened.value);
+      for (const char* top : {"tools1", "TOOLS1", "Tools1"}) fs::remove_all(root_ / directory / top);
+    }
   }
 }
 
@@ -257,6 +302,34 @@ TEST_F(PosixDosTest, NoFreeDescriptorIsTooManyOpenFiles) {
   EXPECT_EQ(foundInAnotherCase.value, "A.MAK");
   EXPECT_EQ(foundByShortName.status.error, dos_error::kTooManyOpenFiles);
   EXPECT_EQ(foundByWildcard.status.error, dos_error::kTooManyOpenFiles);
+}
+
+// make.bat that another run has taken (its lock on its own open of the
+// file) is neither opened for writing nor created over: a sharing
+// violation, and the file as it was. Once that run lets it go it is taken,
+// and a run's own make.bat, closed after its create, is opened again.
+TEST_F(PosixDosTest, MakeBatAnotherRunHasIsNotTaken) {
+  std::ofstream(root_ / "make.bat") << "another run's";
+  const int another = open((root_ / "make.bat").c_str(), O_WRONLY | O_CLOEXEC);
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(another, F_OFD_SETLK, &whole), 0);
+  for (const DosResult<DosHandle>& taken :
+       {dos_.Open(DosPath("MAKE.BAT"), OpenAccess::kWriteOnly), dos_.Create(DosPath("MAKE.BAT"))}) {
+    EXPECT_EQ(taken.status.error, dos_error::kAccessDenied);
+    EXPECT_EQ(taken.status.extendedError, dos_error::kSharingViolation);
+  }
+  EXPECT_EQ(fs::file_size(root_ / "make.bat"), 13u);
+  close(another);
+  const DosResult<DosHandle> created = dos_.Create(DosPath("MAKE.BAT"));
+  ASSERT_TRUE(created.status.Ok());
+  EXPECT_EQ(fs::file_size(root_ / "make.bat"), 0u);
+  dos_.Close(created.value);
+  const DosResult<DosHandle> opened = dos_.Open(DosPath("MAKE.BAT"), OpenAccess::kWriteOnly);
+  EXPECT_TRUE(opened.status.Ok());
+  dos_.Close(opened.value);
+  EXPECT_TRUE(dos_.Remove(DosPath("MAKE.BAT")).Ok());
 }
 
 // make.bat written is held open until the end; with no descriptor left for

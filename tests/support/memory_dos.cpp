@@ -121,7 +121,8 @@ DosResult<DosHandle> MemoryDos::NativeCreate(std::string_view path) {
       entry != nullptr && (entry->attributes & (dos_attribute::kDirectory | dos_attribute::kReadOnly)))
     return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   DosResult<DosHandle> handle = NewHandle(normal);
-  if (handle.status.Ok()) entries[normal] = {};
+  if (handle.status.Ok())
+    entries[normal] = {cutsIgnored.contains(Operation::kCreate) ? entries[normal].data : ""};
   return handle;
 }
 
@@ -141,7 +142,7 @@ DosResult<std::size_t> MemoryDos::Write(DosHandle handle, std::string_view bytes
   Handle& open = handles_.at(handle);
   std::string& data = entries.at(open.path).data;
   if (bytes.empty()) {
-    data.resize(std::min(data.size(), open.position));
+    if (!cutsIgnored.contains(Operation::kWrite)) data.resize(std::min(data.size(), open.position));
     return {DosStatus::Success(), 0};
   }
   const std::size_t count = std::min(bytes.size(), freeSpace);

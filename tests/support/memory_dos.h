@@ -1,7 +1,7 @@
 // An in-memory DOS for tests: drives, directories, files with attributes,
-// free space, a handle limit, held files, a scriptable program runner and
-// faults injected per operation. It stores and fails on request; it does
-// not interpret anything.
+// free space, a handle limit, held files, cuts left undone, a scriptable
+// program runner and faults injected per operation. It stores and fails
+// on request; it does not interpret anything.
 #pragma once
 
 #include <functional>
@@ -58,6 +58,9 @@ class MemoryDos : public ListingDos {
   // counted from 1; the others fail on every call.
   std::map<Operation, std::size_t> faultyCall;
   std::set<std::string> heldFiles;  // opening them is a sharing violation
+  // Writes or creates listed here leave a file's bytes past the cut, as
+  // DOSBox's FAT driver does at a zero-byte write.
+  std::set<Operation> cutsIgnored;
   std::size_t freeSpace = SIZE_MAX;
   std::size_t handleLimit = 5;
   std::size_t readCap = SIZE_MAX;         // the most bytes one read returns

@@ -1,5 +1,6 @@
 #include "driver/compile_command.h"
 
+#include <optional>
 #include <regex>
 #include <set>
 #include <utility>
@@ -191,6 +192,54 @@ TEST_F(RunCompileCommandTest, ExistingLongerMakeBatIsCutToTheNewLine) {
   EXPECT_EQ(batchSeenByShell, "C:\\PROJ\\RC  -L\"C:\\PROJ\" -I\"C:\\PROJ\" main.src\r\n");
 }
 
+// A DOS that does not cut at the zero-byte write (DOSBox's FAT driver)
+// leaves an older, longer make.bat's tail behind the line: the length
+// after the line shows it, and a create cuts it, else make.bat is not run.
+TEST_F(RunCompileCommandTest, AnOlderTailThatTheCutLeftIsCutByACreate) {
+  const std::string old = "REM " + std::string(566, 'x') + "\r\nECHO STALE SECOND LINE RAN\r\n";
+  const std::string line = "C:\\PROJ\\RC  -L\"C:\\PROJ\" -I\"C:\\PROJ\" main.src\r\n";
+  const std::string stale = line + old.substr(line.size());
+  struct Case {
+    std::set<Operation> cutsIgnored;
+    std::optional<DosStatus> createFault;
+    std::string console, makeBat;
+  };
+  const Case cases[] = {
+      // Only where the cut was missed does a create come.
+      {{}, DosStatus::Failure(dos_error::kAccessDenied), kBanner, line},
+      {{Operation::kWrite}, std::nullopt, kBanner, line},
+      {{Operation::kWrite, Operation::kCreate},
+       std::nullopt,
+       kBanner + Report("Path/File access error"),
+       stale},
+      {{Operation::kWrite},
+       DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation),
+       kBanner + Report("Permission denied"),
+       stale},
+  };
+  for (const Case& c : cases) {
+    MemoryDos fresh;
+    std::string seenByShell = "<not run>";
+    const RunOutcome outcome = RunOn(fresh, [&](MemoryDos& d) {
+      d.AddFile("C:\\PROJ\\MAKE.BAT", old);
+      d.cutsIgnored = c.cutsIgnored;
+      if (c.createFault) d.faults[Operation::kCreate] = *c.createFault;
+      d.runner = [&](std::string_view, std::string_view) {
+        seenByShell = d.Find("C:\\PROJ\\MAKE.BAT")->data;
+        return DosStatus::Success();
+      };
+    });
+    const bool runs = c.console == kBanner;
+    SCOPED_TRACE(c.console);
+    EXPECT_EQ(outcome.exitStatus, runs ? 0 : 255);
+    EXPECT_EQ(WithoutErrorLocation(fresh.console), c.console);
+    EXPECT_EQ(seenByShell, runs ? c.makeBat : "<not run>");
+    const MemoryDos::Entry* left = fresh.Find("C:\\PROJ\\MAKE.BAT");
+    EXPECT_EQ(left == nullptr ? "<none>" : left->data, runs ? "<none>" : c.makeBat);
+    EXPECT_EQ(fresh.OpenHandles(), 0u);
+  }
+}
+
 TEST_F(RunCompileCommandTest, LongLinesAreWrittenWholeInBlocks) {
   settings.sourceFile = std::string(5000, 's');
   Run();
@@ -247,6 +296,18 @@ TEST_F(RunCompileCommandTest, FailuresEndWithTheirMessage) {
        "Too many files", false},
       {fault(Operation::kCreate, DosStatus::Critical(critical_error::kWriteProtected, true)),
        "Permission denied", false},
+      // The open after TALVEX's own create and close fails: the new make.bat stays.
+      {[](MemoryDos& d) {
+         d.faults[Operation::kOpen] = DosStatus::Critical(critical_error::kDriveNotReady, true);
+         d.faultyCall[Operation::kOpen] = 2;
+       },
+       "Disk not ready", true},
+      {[](MemoryDos& d) {
+         d.faults[Operation::kOpen] =
+             DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation);
+         d.faultyCall[Operation::kOpen] = 2;
+       },
+       "Permission denied", true},
       {fault(Operation::kWrite, DosStatus::Failure(dos_error::kAccessDenied, dos_error::kLockViolation)),
        "Permission denied", true},
       {fault(Operation::kWrite, DosStatus::Failure(dos_error::kAccessDenied)), "Path/File access error",
@@ -300,8 +361,19 @@ TEST_F(RunCompileCommandTest, EachFailingCallOfMakeBatHasItsOwnLocation) {
   };
   const std::function<void(MemoryDos&)> failures[] = {
       fault(Operation::kWrite),  // the write that empties make.bat
-      fault(Operation::kSeek), fault(Operation::kClose),
+      fault(Operation::kSeek),
+      fault(Operation::kClose),
       [](MemoryDos& d) { d.freeSpace = 0; },  // the write of the line
+      // The create that cuts what the zero-byte write left, and the check after it.
+      [](MemoryDos& d) {
+        d.AddFile("C:\\PROJ\\MAKE.BAT", std::string(1000, 'o'));
+        d.cutsIgnored = {Operation::kWrite};
+        d.faults[Operation::kCreate] = DosStatus::Failure(dos_error::kAccessDenied);
+      },
+      [](MemoryDos& d) {
+        d.AddFile("C:\\PROJ\\MAKE.BAT", std::string(1000, 'o'));
+        d.cutsIgnored = {Operation::kWrite, Operation::kCreate};
+      },
   };
   const auto locationOf = [this](const std::function<void(MemoryDos&)>& arrange) {
     MemoryDos fresh;

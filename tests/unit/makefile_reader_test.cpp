@@ -1,22 +1,48 @@
 #include "driver/makefile_reader.h"
 
+#include <string>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
+#include "driver/block_scan.h"
 #include "driver/makefile_stream.h"
 #include "tests/support/in_memory_run.h"
 
 namespace talvex::testing {
 namespace {
 
+std::string PathName(BlockScanPath path) {
+  switch (path) {
+    case BlockScanPath::kScalar:
+      return "Scalar";
+    case BlockScanPath::kSse2:
+      return "Sse2";
+    case BlockScanPath::kAvx2:
+      break;
+  }
+  return "Avx2";
+}
+
 const BuildSettings kStartingSettings{"C:\\WORK", "", "", "", "", ""};
 
-// Every case runs with whole reads and with reads cut short at the
-// parameter, so that lines split across reads and refills are read too.
-class MakefileReaderTest : public ::testing::TestWithParam<std::size_t> {
+// Every case runs on each path of the block scan that the processor has,
+// with whole reads and with reads cut short at the second parameter, so
+// that lines split across reads and refills are read too.
+class MakefileReaderTest : public ::testing::TestWithParam<std::tuple<BlockScanPath, std::size_t>> {
  protected:
-  MakefileReaderTest() {
+  void SetUp() override {
+    const BlockScanPath path = std::get<0>(GetParam());
+    if (!CanTakeBlockScan(path))
+      GTEST_SKIP() << "this build or processor has no " << PathName(path) << " path";
+    TakeBlockScan(path);
     dos.directories[2] = "WORK";
-    dos.readCap = GetParam();
+    dos.readCap = std::get<1>(GetParam());
+  }
+  // Back to the path a run takes, the fastest there is.
+  void TearDown() override {
+    for (const BlockScanPath path : kBlockScanPaths)
+      if (CanTakeBlockScan(path)) TakeBlockScan(path);
   }
 
   RunOutcome Read(const std::string& bytes, const std::string& name = "P.MAK") {
@@ -271,12 +297,16 @@ TEST_P(MakefileReaderTest, WildcardIsRefusedWhenOpening) {
   EXPECT_EQ(WithoutErrorLocation(dos.console), Report("Bad file name"));
 }
 
-std::string ReadCapName(const ::testing::TestParamInfo<std::size_t>& info) {
-  return info.param == SIZE_MAX ? "WholeReads" : "ReadsOfAtMost" + std::to_string(info.param);
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<BlockScanPath, std::size_t>>& info) {
+  const std::size_t cap = std::get<1>(info.param);
+  return PathName(std::get<0>(info.param)) +
+         (cap == SIZE_MAX ? "WholeReads" : "ReadsOfAtMost" + std::to_string(cap));
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadCaps, MakefileReaderTest, ::testing::Values(SIZE_MAX, 1, 5, 7, 64, 100, 4096),
-                         ReadCapName);
+INSTANTIATE_TEST_SUITE_P(PathsAndReadCaps, MakefileReaderTest,
+                         ::testing::Combine(::testing::ValuesIn(kBlockScanPaths),
+                                            ::testing::Values(SIZE_MAX, 1, 5, 7, 64, 100, 4096)),
+                         CaseName);
 
 }  // namespace
 }  // namespace talvex::testing

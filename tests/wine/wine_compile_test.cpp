@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -251,7 +252,7 @@ TEST_F(WineCompileTest, MakeBatInMoreThanOneSpellingIsRefusedAndNothingRuns) {
 }
 
 TEST_F(WineCompileTest, MakeBatHeldByAnotherProcessWhenDeletedIsPermissionDenied) {
-  // The compiler waits until make.bat is held, shared for reading only.
+  // The compiler waits until make.bat is held, shared for no delete.
   dir.Write("RC.BAT", "@echo off\r\necho x> ran.txt\r\n:wait\r\nif not exist held.txt goto wait\r\n");
   dir.Write("PROJ.MAK", "file=a.c\r\n");
   const RunResult result =
@@ -262,6 +263,57 @@ TEST_F(WineCompileTest, MakeBatHeldByAnotherProcessWhenDeletedIsPermissionDenied
   EXPECT_EQ(result.exitStatus, 255);
   const std::string here = dir.DosPath();
   EXPECT_EQ(dir.Read("make.bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
+}
+
+// make.bat is one run's from its open for writing until its delete: a
+// second run in the directory, started by the first one's compiler or
+// beside it while the compiler runs, finds it in use, writes nothing and
+// leaves the first run alone. The compiler records the line it was
+// started by, and what make.bat holds after the second run.
+TEST_F(WineCompileTest, SecondRunInTheDirectoryFindsMakeBatInUse) {
+  // The second run's compiler is another, so that a second run that did
+  // compile would neither start a third nor wait.
+  dir.Write("SECOND.MAK", "comp=" + dir.DosPath("second") + "\r\nfile=b.c\r\n");
+  dir.Write("second/RC.BAT", "@echo ran> second-ran.txt\r\n");
+  const std::string record = "@echo off\r\necho %*> args.txt\r\n", copy = "copy make.bat seen.bat > nul\r\n";
+  struct Case {
+    std::string_view startedBy;
+    std::string compiler;
+  };
+  const Case cases[] = {
+      {"the compiler", record + DosPathOf(TALVEX_BINARY) +
+                           " second.mak > second.txt\r\n>status.txt echo %errorlevel%\r\n" + copy},
+      // The neighbour's run ends before the compiler goes on.
+      {"a neighbour", record + "echo x> ran.txt\r\n:wait\r\nif not exist status.txt goto wait\r\n" + copy},
+  };
+  for (const auto& [startedBy, compiler] : cases) {
+    dir.Write("RC.BAT", compiler);
+    std::thread neighbour;
+    if (startedBy == "a neighbour")
+      neighbour = std::thread([&] {
+        for (int tries = 0; tries < 3000 && !fs::exists(dir / "ran.txt"); ++tries)
+          std::this_thread::sleep_for(10ms);
+        const RunResult second = RunTalvex({.arguments = {"second.mak"}, .directory = dir.path()});
+        dir.Write("second.txt", second.output);
+        dir.Write("status.txt", std::to_string(second.exitStatus) + "\r\n");
+      });
+    const RunResult first = Run("file=a.c\r\n");
+    if (neighbour.joinable()) neighbour.join();
+    const std::string here = dir.DosPath();
+    EXPECT_TRUE(first.output.starts_with(kBanner)) << startedBy << ": " << first.output;
+    EXPECT_EQ(first.exitStatus, 0) << startedBy;
+    EXPECT_EQ(dir.Read("args.txt"), "-L\"" + here + "\" -I\"" + here + "\" a.c\r\n") << startedBy;
+    EXPECT_EQ(WithoutErrorLocation(dir.Read("second.txt")), kBanner + Report("Permission denied"))
+        << startedBy;
+    EXPECT_EQ(dir.Read("status.txt"), "255\r\n") << startedBy;
+    EXPECT_EQ(dir.Read("seen.bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n")
+        << startedBy;
+    EXPECT_FALSE(fs::exists(dir / "make.bat")) << startedBy;
+    EXPECT_FALSE(fs::exists(dir / "second-ran.txt")) << startedBy;
+    for (const std::string name :
+         {"args.txt", "ran.txt", "second.txt", "status.txt", "seen.bat", "second-ran.txt"})
+      fs::remove(dir / name);
+  }
 }
 
 // Under Wine the file index is the Unix inode, which the file system gives
@@ -285,6 +337,47 @@ TEST_F(WineCompileTest, MakeBatWrittenAfterOursWasDeletedIsNotOurs) {
   EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("File not found"));
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_EQ(dir.Read("make.bat"), "@rem theirs\r\n");
+}
+
+// Wine starts a program whose Unix directory it cannot use (a name with
+// "*" or a control character) in C:\\windows: no build runs there, nor in
+// the system directory, and make.bat there is left as it is, or not made.
+TEST_F(WineCompileTest, NoBuildRunsInWindowsOwnDirectories) {
+  const char* prefix = std::getenv("WINEPREFIX");
+  const fs::path windows = (prefix != nullptr ? fs::path(prefix) : fs::path(std::getenv("HOME")) / ".wine") /
+                           "drive_c" / "windows";
+  dir.Write("PROJ.MAK", "file=a.c\r\n");
+  dir.Write("GO.BAT", "@cd /d %windir%\\system32\r\n@" + DosPathOf(TALVEX_BINARY) + " " +
+                          dir.DosPath("PROJ.MAK") + "\r\n");
+  const auto startedIn = [&](const std::string& unusable) {
+    fs::create_directory(dir / unusable);
+    return RunTalvex({.arguments = {dir.DosPath("PROJ.MAK")}, .directory = dir / unusable});
+  };
+  struct Case {
+    std::string_view where;
+    fs::path victim;
+    std::function<RunResult()> run;
+  };
+  const Case cases[] = {
+      {"a directory with *", windows / "make.bat", [&] { return startedIn("a*b"); }},
+      {"a directory with a control character", windows / "make.bat", [&] { return startedIn("a\x01b"); }},
+      {"the system directory", windows / "system32" / "make.bat",
+       [&] {
+         return RunProcess({TALVEX_LAUNCHER, "cmd", "/c", "GO.BAT"}, {.directory = dir.path()});
+       }},
+  };
+  for (const auto& [where, victim, run] : cases)
+    for (const bool victimThere : {true, false}) {
+      if (victimThere) std::ofstream(victim, std::ios::binary) << "@rem victim\r\n";
+      const RunResult result = run();
+      EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << where;
+      EXPECT_EQ(result.exitStatus, 255) << where;
+      std::ifstream in(victim, std::ios::binary);
+      EXPECT_EQ(in ? std::string(std::istreambuf_iterator<char>(in), {}) : "none",
+                victimThere ? "@rem victim\r\n" : "none")
+          << where;
+      fs::remove(victim);
+    }
 }
 
 TEST_F(WineCompileTest, ProgramPathWithAQuotedBlankGivesTheTailAfterIt) {

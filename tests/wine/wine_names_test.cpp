@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/wine_short_name.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unnamable_names.h"
@@ -36,7 +37,7 @@ std::string ShownDirectory(const std::string& line) { return line.substr(0, line
 // The Linux host shows the directory by the short name that Wine resolves
 // to that very directory: talvex.exe reads the makefile through it. Where
 // Wine can start a program in it (no dot or blank at the end), talvex.exe
-// shows it there by GetShortPathNameA, and make.bat is the same.
+// shows it there by GetShortPathNameW, and make.bat is the same.
 TEST(WineNamesTest, WhatDosCannotNameIsShownByWinesShortName) {
   TempDir dir;
   InstallFixture("record-shell", dir / "shell");
@@ -61,6 +62,40 @@ TEST(WineNamesTest, WhatDosCannotNameIsShownByWinesShortName) {
     if (name.ends_with('.') || name.ends_with(' ')) continue;
     EXPECT_TRUE(RunTalvex({{"proj.mak"}, inside, {kUtf8}, {}}).output.starts_with(kBanner)) << name;
     EXPECT_EQ(dir.Read("in/" + name + "/seen.bat"), dir.Read("linux.bat")) << name;
+  }
+}
+
+// talvex.exe holds and looks up paths through the wide-character API: a
+// directory whose name the code page cannot spell is shown by its short
+// name, where that leads back to it alone; else make.bat is refused, as
+// for other names that do not lead back, with an entry of that very name
+// beside it.
+TEST(WineNamesTest, NameTheCodePageCannotSpellIsShownByItsShortName) {
+  TempDir dir;
+  for (const std::string name : {"\u043f\u0440\u043e\u0435\u043a\u0442", "\u9879\u76ee"}) {
+    for (const bool twinBeside : {false, true}) {
+      const fs::path parent = dir / (twinBeside ? "twin" : "alone"), inside = parent / name;
+      fs::create_directories(inside);
+      if (twinBeside) fs::create_directory(parent / posix::WineShortName(name));
+      std::ofstream(inside / "PROJ.MAK", std::ios::binary) << "file=a.c\r\n";
+      std::ofstream(inside / "RC.BAT", std::ios::binary) << "@copy make.bat seen.bat > nul\r\n";
+      const RunResult result = RunTalvex({{"proj.mak"}, inside, {kUtf8}, {}});
+      if (twinBeside) {
+        EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << name;
+        EXPECT_EQ(result.exitStatus, 255) << name;
+        EXPECT_FALSE(fs::exists(inside / "seen.bat")) << name;
+        EXPECT_TRUE(fs::is_empty(parent / posix::WineShortName(name))) << name;
+      } else {
+        const std::string shown = dir.DosPath() + "\\alone\\" + posix::WineShortName(name);
+        EXPECT_TRUE(result.output.starts_with(kBanner)) << name << result.output;
+        EXPECT_EQ(result.exitStatus, 0) << name;
+        std::ifstream seen(inside / "seen.bat", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(seen), {}),
+                  shown + "\\RC  -L\"" + shown + "\" -I\"" + shown + "\" a.c\r\n")
+            << name;
+      }
+      EXPECT_FALSE(fs::exists(inside / "make.bat")) << name;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // hold_open FILE PROGRAM [ARGUMENTS]: runs PROGRAM, and once ran.txt has
 // appeared in the current directory opens FILE for reading, shared for
-// reading only, as another process may hold make.bat while TALVEX deletes
+// reading and writing (as a reader beside TALVEX's writer must) but not
+// for deleting, as another process may hold make.bat while TALVEX deletes
 // it; then writes held.txt and holds FILE until PROGRAM ends. Ends with
 // PROGRAM's exit status.
 #include <windows.h>
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
     return 3;
   while (!Exists("ran.txt") && WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT) {
   }
-  const HANDLE held = CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held = CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   CloseHandle(
       CreateFileA("held.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   WaitForSingleObject(process.hProcess, INFINITE);

@@ -1,0 +1,51 @@
+#include "platform/posix/system_calls.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace talvex::posix::sys {
+
+// Constant-initialised, so every call works before any constructor runs.
+constinit SystemCalls calls{
+    .openat = [](int directory, const char* path, int flags,
+                 mode_t mode) { return ::openat(directory, path, flags, mode); },
+    .close = ::close,
+    .read = ::read,
+    .write = ::write,
+    .lseek = ::lseek,
+    .ftruncate = ::ftruncate,
+    .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
+    .fcntlLock = [](int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); },
+    .fstat = ::fstat,
+    .fstatat = ::fstatat,
+    .statx = ::statx,
+    .unlinkat = ::unlinkat,
+    .fdopendir = ::fdopendir,
+    .readdir = ::readdir,
+    .closedir = ::closedir,
+    .getcwd = ::getcwd,
+    .getxattr = ::getxattr,
+    .fgetxattr = ::fgetxattr,
+    .clone = [](int (*start)(void*), void* stack, int flags,
+                void* argument) { return ::clone(start, stack, flags, argument); },
+    .execve = ::execve,
+    .waitid = ::waitid,
+    .waitpid = ::waitpid,
+    .kill = ::kill,
+    .sigprocmask = ::sigprocmask,
+    .sigaction = ::sigaction,
+    .signal = ::signal,
+    .raise = ::raise,
+    .isatty = ::isatty,
+    .tcgetattr = ::tcgetattr,
+    .tcsetattr = ::tcsetattr,
+    .tcflush = ::tcflush,
+    .poll = ::poll,
+};
+
+}  // namespace talvex::posix::sys

@@ -1,0 +1,120 @@
+#include "platform/posix/written_file.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/ascii.h"
+#include "platform/dos_names.h"
+#include "platform/posix/errors.h"
+#include "platform/posix/names.h"
+#include "platform/posix/plain_file.h"
+#include "platform/posix/search.h"
+#include "platform/posix/system_calls.h"
+
+namespace talvex::posix {
+namespace {
+
+// An open file description's lock: it stays while any descriptor of that
+// open file does (a classic fcntl lock goes at the close of any descriptor
+// of the file), and a Unix byte-range lock on the file, which Wine takes
+// for a Windows program, conflicts with it.
+DosStatus LockForThisRun(int fd) {
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (sys::fcntl(fd, F_OFD_SETLK, &whole) == 0) return DosStatus::Success();
+  if (errno == EAGAIN || errno == EACCES)
+    return DosStatus::Failure(dos_error::kAccessDenied, dos_error::kSharingViolation);
+  return DosStatusFromErrno(errno);
+}
+
+}  // namespace
+
+DosResult<int> WrittenFile::Record(const UnixPath& mapped, DosResult<int> opened) {
+  if (!opened.status.Ok()) return opened;
+  if (const DosStatus taken = Take(mapped, opened.value); !taken.Ok()) {
+    sys::close(opened.value);
+    return Failed<int>(taken);
+  }
+  return opened;
+}
+
+DosResult<int> WrittenFile::RecordMade(const UnixPath& mapped, int fd) {
+  if (const DosStatus taken = Take(mapped, fd); !taken.Ok()) {
+    // One that another run locked first is that run's now; else it is
+    // taken back while it is open and the entry, so it is that file.
+    if (!taken.IsSharingOrLockViolation() && IsTheEntry(fd, mapped.directory.Descriptor(), mapped.name))
+      sys::unlinkat(mapped.directory.Descriptor(), mapped.name.c_str(), 0);
+    sys::close(fd);
+    return Failed<int>(taken);
+  }
+  return {DosStatus::Success(), fd};
+}
+
+DosStatus WrittenFile::Take(const UnixPath& mapped, int fd) {
+  struct stat status;
+  if (sys::fstat(fd, &status) != 0) return DosStatusFromErrno(errno);
+  // The file recorded, opened again, is locked already: by this run.
+  const bool ours = kept_ >= 0 && IdentityOf(status) == identity_;
+  if (!ours) {
+    if (const DosStatus locked = LockForThisRun(fd); !locked.Ok()) return locked;
+  }
+  // A run that deleted the file between this open and the lock has let
+  // it go; what is left is no make.bat.
+  if (!IsTheEntry(fd, mapped.directory.Descriptor(), mapped.name))
+    return DosStatus::Failure(dos_error::kFileNotFound);
+  if (!mapped.inHeldDirectory) return DosStatus::Success();
+  if (!ours) {
+    const int kept = sys::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) return DosStatusFromErrno(errno);
+    LetGo();
+    kept_ = kept;
+    identity_ = IdentityOf(status);
+  }
+  name_ = mapped.name;
+  return DosStatus::Success();
+}
+
+void WrittenFile::LetGo() {
+  if (kept_ >= 0) sys::close(kept_);
+  kept_ = -1;
+  name_.clear();
+}
+
+bool WrittenFile::IsNamedWritten(const UnixPath& mapped) const {
+  return !name_.empty() && mapped.inHeldDirectory &&
+         std::none_of(mapped.lastPart.begin(), mapped.lastPart.end(), IsWildcard) &&
+         NamesEntry(mapped.lastPart, name_);
+}
+
+DosResult<std::vector<FoundEntry>> WrittenFile::FindEntries() const {
+  DosResult<std::vector<FoundEntry>> result;
+  struct stat status;
+  if (StillWritten(status).Ok()) {
+    std::string name = SearchNameOf(name_);
+    std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
+    result.value.push_back({name, DosAttributes(held_.Descriptor(), name_, status)});
+  }
+  return result;
+}
+
+DosStatus WrittenFile::Remove() {
+  struct stat status;
+  if (const DosStatus still = StillWritten(status); !still.Ok()) return still;
+  if (!IsPlainFile(status) || (status.st_mode & S_IWUSR) == 0)
+    return DosStatus::Failure(dos_error::kAccessDenied);
+  if (sys::unlinkat(held_.Descriptor(), name_.c_str(), 0) != 0) return DosStatusFromErrno(errno);
+  LetGo();
+  return DosStatus::Success();
+}
+
+DosStatus WrittenFile::StillWritten(struct stat& status) const {
+  if (sys::fstatat(held_.Descriptor(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosStatusFromErrno(errno);
+  if (IdentityOf(status) != identity_) return DosStatus::Failure(dos_error::kFileNotFound);
+  return DosStatus::Success();
+}
+
+}  // namespace talvex::posix
