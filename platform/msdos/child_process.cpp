@@ -9,40 +9,22 @@
 namespace talvex::msdos {
 namespace {
 
-struct ExecParameterBlock {
-  std::uint16_t environment;  // 0: a copy of ours
-  FarPointer tail;
-  FarPointer firstFcb;
-  FarPointer secondFcb;
-};
-static_assert(sizeof(ExecParameterBlock) == 14);
-
-// What the resident part copies in before the image goes: offsets in the
-// data segment and sizes in paragraphs from the PSP.
-struct SwapRequest {
+// What the resident part copies in before the EXEC: offsets in the data
+// segment and sizes in paragraphs from the PSP.
+struct ExecRequest {
   std::uint16_t program;
   std::uint16_t tail;
   std::uint16_t batchFile;
   std::uint16_t used;
   std::uint16_t blockSize;
 };
-static_assert(sizeof(SwapRequest) == 10);
+static_assert(sizeof(ExecRequest) == 10);
 
-struct SwapResult {
-  bool swapped;
+// The EXEC, made from the resident part (resident_part.S); the DOS error.
+std::uint16_t ExecuteFromResidentPart(const ExecRequest& request) {
   std::uint16_t error;
-};
-
-// The EXEC made from the resident part with the image away; not swapped
-// when neither XMS nor EMS could hold the image, and then nothing was done.
-SwapResult SwapAndExecute(const SwapRequest& request) {
-  std::uint16_t error;
-  std::uint16_t swapped;
-  asm volatile("calll talvex_swap_and_execute"
-               : "=a"(error), "=d"(swapped)
-               : "S"(Offset(&request))
-               : "memory", "cc");
-  return {swapped != 0, error};
+  asm volatile("calll talvex_execute" : "=a"(error) : "S"(Offset(&request)) : "memory", "cc");
+  return error;
 }
 
 }  // namespace
@@ -55,26 +37,15 @@ std::uint16_t ExecuteProgram(std::uint16_t pspSegment, const char* program, std:
   tail[0] = static_cast<char>(commandTail.size());
   std::memcpy(tail + 1, commandTail.data(), commandTail.size());
   tail[commandTail.size() + 1] = '\r';
-  // Two unopened FCBs: drive 0 and a blank name.
-  char fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 0, 0, 0};
-  const std::uint16_t data = DataSegment();
-  const ExecParameterBlock block{0, {Offset(tail), data}, {Offset(fcb), data}, {Offset(fcb), data}};
 
   // Everything above the heap's break goes to the program.
   Heap& heap = ProgramHeap();
+  const std::uint16_t data = DataSegment();
   const std::uint16_t blockSize = BlockParagraphs(pspSegment);
   const std::uint16_t dataStart = static_cast<std::uint16_t>(data - pspSegment);
-  std::uint16_t used = static_cast<std::uint16_t>(dataStart + (heap.Break() + 15) / 16);
-  const SwapResult swap = SwapAndExecute({Offset(program), Offset(tail), Offset(batchFile), used, blockSize});
-  std::uint16_t error = swap.error;
-  if (!swap.swapped) {
-    ResizeBlock(pspSegment, used);
-    error = LoadAndExecute(program, &block);
-    // A program that stayed resident behind the block leaves less than it
-    // had: a refused resize names the most DOS can give, and that is taken.
-    std::uint16_t wanted = blockSize;
-    if (!ResizeBlock(pspSegment, wanted)) ResizeBlock(pspSegment, wanted);
-  }
+  const std::uint16_t used = static_cast<std::uint16_t>(dataStart + (heap.Break() + 15) / 16);
+  const std::uint16_t error =
+      ExecuteFromResidentPart({Offset(program), Offset(tail), Offset(batchFile), used, blockSize});
   // The arena header says what the block holds now, whatever DOS answered.
   const std::uint16_t regained = BlockParagraphs(pspSegment);
   heap.SetLimit(DataSegmentLimit(static_cast<std::uint32_t>(pspSegment + regained - data)));

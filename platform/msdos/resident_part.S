@@ -1,8 +1,10 @@
-/* The resident part: first in the image, right after the PSP, it is what
-   stays in conventional memory while the shell runs. It copies the rest of
-   the image into XMS, else EMS, shrinks the block to itself, makes the
-   EXEC, grows the block back, copies the image in and frees what it
-   borrowed. When the image cannot come back it ends the run itself.
+/* The resident part: first in the image, right after the PSP, it makes
+   the EXEC, and is what stays in conventional memory while the shell runs
+   when XMS, else EMS, can hold the rest of the image. It copies the image
+   there, shrinks the block to itself, makes the EXEC, grows the block
+   back, copies the image in and frees what it borrowed. When the image
+   cannot come back it ends the run itself. Without XMS or EMS that can
+   hold the image, the block is shrunk to the image in use.
    It addresses its data through CS and runs on its own stack: the image,
    with the data segment and its stack, is away in between. Break checking
    is off for its own calls, so that a Ctrl-C never ends the run with XMS
@@ -48,32 +50,52 @@
 #define PAUSE_TICKS 3            /* kPauseBeforeKeyWaitMilliseconds, in ticks */
 #define PATH_SIZE 133            /* kMaxPathLength and its NUL */
 #define TAIL_SIZE 128            /* its count, 126 bytes and a CR */
+#define PSP_FIRST_FCB 0x5C
+#define PSP_TAIL 0x80
+#define FCB_SIZE 16
 #define STACK_SIZE 512
 
   .pushsection .text.talvex_resident,"ax",@progbits
   .code16
 
-  /* SwapRequest (child_process.cpp) at DS:SI, DS = SS the data segment,
-     entered by a 32-bit near call. Returns DX 1 and AX the EXEC's error
-     (0 when the program ran) once the image is back, or DX 0 when no
-     driver could take it and nothing was done. Keeps every other register
-     of the caller; DS and ES come back at the data segment. */
-  .globl talvex_swap_and_execute
-talvex_swap_and_execute:
+  /* ExecRequest (child_process.cpp) at DS:SI, DS = SS the data segment,
+     entered by a 32-bit near call. Returns AX the EXEC's error, 0 when the
+     program ran, with the image back. Keeps every other register of the
+     caller; DS and ES come back at the data segment. */
+  .globl talvex_execute
+talvex_execute:
   pushal
   movw %ss, %cs:caller_ss
   movl %esp, %cs:caller_esp
   cld
+  movw %cs, %ax                  /* the PSP's 100h bytes stand before the code */
+  subw $0x10, %ax
+  movw %ax, %cs:psp
+  /* The tail and the FCBs where DOS puts a program's own, in the PSP,
+     which the run has read. */
+  movw %ax, %es
+  pushw %si
+  movw $fcb, %si
+  movw $PSP_FIRST_FCB, %di
+  movw $FCB_SIZE, %cx
+  rep movsb %cs:(%si), %es:(%di)
+  movw $fcb, %si
+  movw $FCB_SIZE, %cx
+  rep movsb %cs:(%si), %es:(%di)
+  popw %si
+  lodsw
   pushw %cs
   popw %es
-  lodsw
   movw $program, %di
   movw $PATH_SIZE, %cx
   call copy_from
   lodsw
-  movw $tail, %di
+  movw %cs:psp, %es
+  movw $PSP_TAIL, %di
   movw $TAIL_SIZE, %cx
   call copy_from
+  pushw %cs
+  popw %es
   lodsw
   movw $batch_file, %di
   movw $PATH_SIZE, %cx
@@ -82,9 +104,6 @@ talvex_swap_and_execute:
   movw %ax, %cs:used
   lodsw
   movw %ax, %cs:block_size
-  movw %cs, %ax                  /* the PSP's 100h bytes stand before the code */
-  subw $0x10, %ax
-  movw %ax, %cs:psp
 
   pushw %cs
   popw %ds
@@ -115,9 +134,10 @@ talvex_swap_and_execute:
   movw %ax, move_length
   movw %dx, move_length + 2
   movw $parameters, %bx
-  movw %cs, 4(%bx)
-  movw %cs, 8(%bx)
-  movw %cs, 12(%bx)
+  movw psp, %ax
+  movw %ax, 4(%bx)
+  movw %ax, 8(%bx)
+  movw %ax, 12(%bx)
 
   movw $(DOS_BREAK_CHECKING << 8), %ax
   int $0x21
@@ -138,21 +158,30 @@ talvex_swap_and_execute:
   call take_xms
   jc 1f
   call copy_out
-  jnc .Lshrink
+  jnc .Laway
 1:
   call take_ems
-  jc .Lnot_swapped
+  jc .Lin_place
   call copy_out
-  jc .Lnot_swapped
+  jnc .Laway
+.Lin_place:
+  movw used, %bx
+  jmp .Lshrink
+.Laway:
+  movw $0x10 + __resident_paragraphs, %bx
 .Lshrink:
   movw psp, %es
-  movw $0x10 + __resident_paragraphs, %bx
   movb $DOS_RESIZE_BLOCK, %ah
   int $0x21
   pushw %cs
   popw %es
-  jc .Lgive_back                 /* the image is still in place */
+  jnc .Lexec
+  cmpb $NONE, where              /* the image is still in place: kept there */
+  je .Lexec
+  call give_back
+  jmp .Lin_place
 
+.Lexec:
   movb system_break, %dl
   movw $(DOS_BREAK_CHECKING << 8 | 1), %ax
   int $0x21
@@ -175,8 +204,8 @@ talvex_swap_and_execute:
   movw %ax, exec_error
   call break_checking_off
 
-  /* Back to the block the run had, else as far as DOS allows, which must
-     still hold the image. */
+  /* Back to the block the run had, else as far as DOS allows (a program
+     left resident behind it leaves less), which must hold the image. */
   movw psp, %es
   movw block_size, %bx
   movb $DOS_RESIZE_BLOCK, %ah
@@ -186,26 +215,16 @@ talvex_swap_and_execute:
   jb .Lcannot_come_back
   movb $DOS_RESIZE_BLOCK, %ah
   int $0x21
-  jc .Lcannot_come_back
 .Lgrown:
   pushw %cs
   popw %es
+  cmpb $NONE, where
+  je .Lreturn
   stc                            /* in */
   call copy_image
   jc .Lcannot_come_back
   call give_back
-  movw $1, %dx
-  jmp .Lreturn
-
-.Lgive_back:
-  call give_back
-.Lnot_swapped:
-  movb system_break, %dl
-  movw $(DOS_BREAK_CHECKING << 8 | 1), %ax
-  int $0x21
-  xorw %dx, %dx
 .Lreturn:
-  movw %dx, swapped
   cli
   movw caller_ss, %ss
   movl %cs:caller_esp, %esp
@@ -215,7 +234,6 @@ talvex_swap_and_execute:
   movw %ax, %ds
   movw %ax, %es
   movw %cs:exec_error, %ax
-  movw %cs:swapped, %dx
   retl
 
   /* The image cannot come back: the run ends here as it would after the
@@ -231,9 +249,12 @@ talvex_swap_and_execute:
   int $0x21
   /* As the run deletes it: the file that a search finds, with the tail's
      room, which the EXEC has read, as the disk transfer area. */
+  pushw %ds
+  movw psp, %ds
   movb $DOS_SET_TRANSFER_AREA, %ah
-  movw $tail, %dx
+  movw $PSP_TAIL, %dx
   int $0x21
+  popw %ds
   movb $DOS_FIND_FIRST, %ah
   xorw %cx, %cx
   movw $batch_file, %dx
@@ -343,7 +364,7 @@ write:
 1:
   ret
 
-  /* CX bytes from DS:AX to CS:DI; SI kept. */
+  /* CX bytes from DS:AX to ES:DI; SI kept. */
 copy_from:
   pushw %si
   movw %ax, %si
@@ -588,9 +609,9 @@ key_prompt: .asciz "\r\nPress any key to return to system"
 line_end: .asciz "\r\n"
 
   /* The EXEC's parameter block: a copy of the environment, the tail and
-     two unopened FCBs (drive 0 and a blank name). */
+     two unopened FCBs (drive 0 and a blank name), in the PSP. */
   .balign 2
-parameters: .word 0, tail, 0, fcb, 0, fcb, 0
+parameters: .word 0, PSP_TAIL, 0, PSP_FIRST_FCB, 0, PSP_FIRST_FCB + FCB_SIZE, 0
 fcb: .byte 0
   .ascii "           "
   .byte 0, 0, 0, 0
@@ -617,13 +638,11 @@ xms_handle: .word 0
 ems_handle: .word 0
 ems_frame: .word 0
 exec_error: .word 0
-swapped: .word 0
 system_break: .byte 0
 where: .byte NONE
 end_status: .byte 0
 program: .skip PATH_SIZE
 batch_file: .skip PATH_SIZE
-tail: .skip TAIL_SIZE
   .balign 2
   .skip STACK_SIZE
 stack_top:

@@ -13,9 +13,9 @@ namespace {
 
 // What TALVEX.EXE may keep without XMS or EMS while the shell runs: its
 // PSP, code (the resident part included) and the used part of its data
-// segment measured 39,648 bytes; the bound leaves 160 bytes for growth. A
+// segment measured 39,200 bytes; the bound leaves 160 bytes for growth. A
 // change that keeps more must say so here.
-constexpr long kMostKeptBytes = 38 * 1024 + 896;
+constexpr long kMostKeptBytes = 38 * 1024 + 448;
 
 // With the image away TALVEX keeps a few KB, with it in place over 36.
 constexpr long kMostKeptSwapped = 16 * 1024;
