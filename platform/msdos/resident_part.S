@@ -45,7 +45,9 @@
 #define IN_EMS 2
 
 #define ACCESS_DENIED 5          /* the DOS error that gives "Path/File access error" */
+#define CRITICAL_IGNORE 0
 #define CRITICAL_FAIL 3
+#define FAIL_ALLOWED 0x08         /* AH bit 3, set by DOS 3.0 and later */
 #define FATAL_STATUS 0xFF
 #define PAUSE_TICKS 3            /* kPauseBeforeKeyWaitMilliseconds, in ticks */
 #define PATH_SIZE 133            /* kMaxPathLength and its NUL */
@@ -593,11 +595,17 @@ give_back:
 2:
   ret
 
-  /* Ctrl-C while the run ends here goes on; a critical error fails the call. */
+  /* Ctrl-C while the run ends here goes on; a critical error fails the
+     call, or where DOS does not allow that, is ignored, as the run's own
+     handler answers. */
 ignore_break:
   iretw
 fail_critical:
   movb $CRITICAL_FAIL, %al
+  testb $FAIL_ALLOWED, %ah
+  jnz 1f
+  movb $CRITICAL_IGNORE, %al
+1:
   iretw
 
 ems_name: .ascii "EMMXXXX0"
