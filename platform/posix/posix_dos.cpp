@@ -212,7 +212,7 @@ void PosixDos::WriteConsole(std::string_view bytes) {
 
 void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
 
-DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
+DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail, std::string_view) {
   const UnixPath mapped = MapForOpening(held_, program);
   ChildStart start(childDefaults_);
   int error = 0;
