@@ -2,7 +2,7 @@
 # a zip on Windows and a FreeDOS package on DOS. On Linux the Debian
 # package is built the Debian way, from debian/.
 # The packager, as Debian's tools take them from the environment.
-if(DEFINED ENV{DEBEMAIL})
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
   set(talvex_packager "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
 else()
   set(talvex_packager "TALVEX developers <talvex@example.org>")
