@@ -17,6 +17,23 @@ namespace {
 // other writer, as DOS compatibility mode allows one.
 constexpr DWORD kOneWriter = FILE_SHARE_READ | FILE_SHARE_DELETE;
 
+// Under Wine a byte-range lock is a Unix one, which the Linux host's lock
+// on the whole file meets: a run of either host finds the other's
+// make.bat in use. One byte far past any make.bat, so that no reader of
+// the file's bytes (on Windows a lock bars them) is kept out; Wine maps
+// it onto the Unix lock as it is, below the largest Unix offset.
+constexpr DWORD kLockedByteLow = 0xFFFFFFFE, kLockedByteHigh = 0x7FFFFFFF;
+
+// Taken through the handle: it goes with the last handle of that open.
+DosStatus LockForThisRun(HANDLE file) {
+  OVERLAPPED at = {};
+  at.Offset = kLockedByteLow;
+  at.OffsetHigh = kLockedByteHigh;
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+    return DosStatus::Success();
+  return DosStatusFromLastError();
+}
+
 // Where Wine starts a program whose own directory it cannot use: no build
 // belongs in Windows' own directories.
 bool IsWindowsOwn(const std::optional<FileIdentity>& directory) {
@@ -45,8 +62,12 @@ DosResult<void*> WrittenFile::Open(const WindowsPath& resolved) {
 }
 
 DosResult<void*> WrittenFile::Create(const WindowsPath& resolved) {
+  // The file this run holds is cut through the hold: no other open of it
+  // for writing is shared, this run's neither.
+  if (Names(resolved) && held_ != nullptr) return CutHeld(resolved);
   // Not held: DOS's create, close and open leave it held by the open,
-  // which a hold taken here would refuse.
+  // which a hold taken here would refuse. Locked until the caller closes
+  // it, so that no other run's make.bat is cut.
   const DosResult<void*> existing = OpenWritable(resolved);
   if (existing.status.Ok()) {
     if (SetEndOfFile(existing.value)) return existing;
@@ -61,6 +82,21 @@ DosResult<void*> WrittenFile::Create(const WindowsPath& resolved) {
                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError(HostOperation::kCreate));
   return {DosStatus::Success(), file};
+}
+
+DosResult<void*> WrittenFile::CutHeld(const WindowsPath& resolved) {
+  HANDLE file;
+  if (!DuplicateHandle(GetCurrentProcess(), held_, GetCurrentProcess(), &file, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    return Failed<void*>(DosStatusFromLastError());
+  const DosStatus status =
+      !IsStillWritten(file, resolved) ? DosStatus::Failure(dos_error::kFileNotFound)
+      : SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) && SetEndOfFile(file)
+          ? DosStatus::Success()
+          : DosStatusFromLastError();
+  if (status.Ok()) return {status, file};
+  CloseHandle(file);
+  return Failed<void*>(status);
 }
 
 std::optional<std::vector<FoundEntry>> WrittenFile::Find(const WindowsPath& resolved) const {
@@ -89,15 +125,18 @@ DosStatus WrittenFile::Delete(WindowsPath resolved) {
   // Deleted through the handle that was checked: Wine deletes what a name
   // leads to, the target of a link put there meanwhile too, but the name
   // of a handle only while it still leads to that handle's file. Another
-  // run that took the file once we let go holds it for writing: a sharing
-  // violation, and none takes it while this handle is open.
-  const HANDLE file = CreateFileW(Wide(resolved.path).c_str(), DELETE | FILE_READ_ATTRIBUTES, kOneWriter,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  // run that took the file once we let go holds it for writing (a sharing
+  // violation) or, a Linux run, locked (a lock violation), and none takes
+  // it while this handle is open and locked.
+  const HANDLE file = CreateFileW(Wide(resolved.path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_READ_DATA,
+                                  kOneWriter, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return DosStatusFromLastError();
   FILE_DISPOSITION_INFO deleted{TRUE};
+  const DosStatus locked = LockForThisRun(file);
   // Only the file written, under its own name and where it was written, is
   // deleted: another file, name or place there now is not found.
-  const DosStatus status = !written && !OneEntryAnswersEach(resolved.path, resolved.typedFrom)
+  const DosStatus status = !locked.Ok() ? locked
+                           : !written && !OneEntryAnswersEach(resolved.path, resolved.typedFrom)
                                ? DosStatus::Failure(dos_error::kAccessDenied)
                            : !IsStillWritten(file, resolved) ? DosStatus::Failure(dos_error::kFileNotFound)
                            : !IsPlainFile(file) || IsReadOnlyFile(resolved.path)
@@ -120,6 +159,12 @@ DosResult<void*> WrittenFile::OpenWritable(const WindowsPath& resolved) const {
       CreateFileW(Wide(resolved.path).c_str(), GENERIC_WRITE, kOneWriter, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError());
+  // Locked before it is checked: a run that deleted it meanwhile has let
+  // it go, and the checks find it is no longer the entry.
+  if (const DosStatus locked = LockForThisRun(file); !locked.Ok()) {
+    CloseHandle(file);
+    return Failed<void*>(locked);
+  }
   // A name that two entries answer to names neither.
   if (OneEntryAnswersEach(resolved.path, resolved.typedFrom) && IsPlainFile(file) &&
       IsTheEntry(file, resolved))
