@@ -37,7 +37,7 @@ WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {
       !SameName(dosPath.substr(0, 2), shown_.substr(0, 2))) {
     std::string path = Utf8FromDos(dosPath);
     const std::size_t typedFrom = std::min<std::size_t>(path.size(), 3);
-    return {std::move(path), typedFrom, false};
+    return {ThroughEntriesThatHoldIt(path, typedFrom), typedFrom, false};
   }
   const std::vector<std::string_view> shown = PathParts(shown_), given = PathParts(dosPath),
                                       heldParts = PathParts(held);
@@ -51,6 +51,7 @@ WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {
   for (std::size_t i = common; i < given.size(); ++i)
     resolved.path.append("\\").append(Utf8FromDos(given[i]));
   if (resolved.path.size() == 2 || IsSeparator(dosPath.back())) resolved.path += '\\';
+  resolved.path = ThroughEntriesThatHoldIt(resolved.path, resolved.typedFrom);
   return resolved;
 }
 
