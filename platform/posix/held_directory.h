@@ -24,19 +24,21 @@ class HeldDirectory {
 
   // The directory as DOS shows it, taken at its first use and kept: the
   // working directory without its leading "/", each "/" a "\", and each
-  // part DOS cannot name by its Wine short name.
+  // part DOS cannot name by its Wine short name, or by a stand-in where
+  // Wine gives it none that a DOS name can hold.
   const DosResult<std::string>& DosForm();
 
   // Whether every short name the DOS form shows leads back to this
   // directory alone under Wine's lookup, so that a shell given the form
-  // runs here.
-  bool ShownFormLeadsBack();
+  // runs here: access denied when one leads elsewhere or there is no DOS
+  // form, the error when a name could not be looked up.
+  DosStatus ShownFormLeadsBack();
 
  private:
   int descriptor_;
   int openError_;
   std::optional<DosResult<std::string>> dosForm_;
-  bool leadsBack_ = false;
+  DosStatus leadsBack_;
 };
 
 // ".." climbed this many times ("." for none), relative to a directory.
