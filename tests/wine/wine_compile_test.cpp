@@ -65,6 +65,19 @@ TEST_F(WineCompileTest, ExistingLongerMakeBatIsCutToTheNewLine) {
   EXPECT_EQ(dir.Read("seen.bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
 }
 
+// make.bat grown behind the write, as by a Unix process appending to it,
+// is longer than the line: this run cuts it again through its own hold
+// and writes it once more, and the shell runs the line alone.
+TEST_F(WineCompileTest, MakeBatGrownBehindTheWriteIsWrittenAgain) {
+  dir.Write("RC.BAT", "@echo off\r\ncopy make.bat seen.bat > nul\r\n");
+  const RunResult result = Run("file=a.c\r\n", {"LD_PRELOAD=" TALVEX_GROW_MAKE_BAT});
+  const std::string here = dir.DosPath(), line = here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c";
+  EXPECT_EQ(result.output, kBanner + ("\r\n" + here + ">" + line + " \r\n"));
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.Read("seen.bat"), line + "\r\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC.BAT", "seen.bat"}));
+}
+
 TEST_F(WineCompileTest, NoSourceWritesNoMakeBat) {
   const RunResult result = Run("gui=1\r\n");
   EXPECT_EQ(result.output, kNoSource);
