@@ -7,6 +7,7 @@
 #include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/win32/code_pages.h"
+#include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 namespace {
@@ -18,27 +19,27 @@ std::vector<std::string> EntriesAnswering(const std::string& directory, std::str
   if (name.ends_with('.')) name.remove_suffix(1);  // "PROJ." is PROJ, as Windows looks it up
   std::vector<std::string> answering;
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(Wide(directory + "*").c_str(), &entry);
+  const HANDLE search = sys::FindFirstFileW(Wide(directory + "*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return answering;
   do {
     const std::string entryName = Utf8(entry.cFileName);
     if (SameName(entryName, name) || SameName(Utf8(entry.cAlternateFileName), name))
       answering.insert(entryName == name ? answering.begin() : answering.end(), entryName);
-  } while (FindNextFileW(search, &entry));
-  FindClose(search);
+  } while (sys::FindNextFileW(search, &entry));
+  sys::FindClose(search);
   return answering;
 }
 
 // How far a path leads: to an entry its last part answers to (2), to the
 // directory that would hold it (1), or not so far (0).
 int Reach(const std::string& directory, std::string_view last) {
-  const DWORD attributes = GetFileAttributesW(Wide(directory).c_str());
+  const DWORD attributes = sys::GetFileAttributesW(Wide(directory).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return 0;
   if (last.empty()) return 2;
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(Wide(directory + std::string(last)).c_str(), &entry);
+  const HANDLE search = sys::FindFirstFileW(Wide(directory + std::string(last)).c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return 1;
-  FindClose(search);
+  sys::FindClose(search);
   return 2;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/win32/errors.h"
 #include "platform/win32/names.h"
 #include "platform/win32/plain_file.h"
+#include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 namespace {
@@ -29,7 +30,7 @@ DosStatus LockForThisRun(HANDLE file) {
   OVERLAPPED at = {};
   at.Offset = kLockedByteLow;
   at.OffsetHigh = kLockedByteHigh;
-  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+  if (sys::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
     return DosStatus::Success();
   return DosStatusFromLastError();
 }
@@ -42,7 +43,7 @@ bool IsWindowsOwn(const std::optional<FileIdentity>& directory) {
     const UINT length = where(path, MAX_PATH);
     return length > 0 && length < MAX_PATH && IdentityAt(Utf8({path, length})) == directory;
   };
-  return directory && (is(GetWindowsDirectoryW) || is(GetSystemDirectoryW));
+  return directory && (is(sys::GetWindowsDirectoryW) || is(sys::GetSystemDirectoryW));
 }
 
 std::string Upper(std::string text) {
@@ -57,7 +58,7 @@ DosResult<void*> WrittenFile::Open(const WindowsPath& resolved) {
   if (!opened.status.Ok()) return opened;
   const DosStatus held = Hold(opened.value);
   if (held.Ok()) return opened;
-  CloseHandle(opened.value);
+  sys::CloseHandle(opened.value);
   return Failed<void*>(held);
 }
 
@@ -70,32 +71,32 @@ DosResult<void*> WrittenFile::Create(const WindowsPath& resolved) {
   // it, so that no other run's make.bat is cut.
   const DosResult<void*> existing = OpenWritable(resolved);
   if (existing.status.Ok()) {
-    if (SetEndOfFile(existing.value)) return existing;
+    if (sys::SetEndOfFile(existing.value)) return existing;
     const DosStatus status = DosStatusFromLastError();
-    CloseHandle(existing.value);
+    sys::CloseHandle(existing.value);
     return Failed<void*>(status);
   }
   if (existing.status.error != dos_error::kFileNotFound) return existing;
   // A new file only: a link left in its place is not followed.
   const HANDLE file =
-      CreateFileW(Wide(WithNameInLowerCase(resolved.path)).c_str(), GENERIC_WRITE, kOneWriter, nullptr,
-                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      sys::CreateFileW(Wide(WithNameInLowerCase(resolved.path)).c_str(), GENERIC_WRITE, kOneWriter, nullptr,
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError(HostOperation::kCreate));
   return {DosStatus::Success(), file};
 }
 
 DosResult<void*> WrittenFile::CutHeld(const WindowsPath& resolved) {
   HANDLE file;
-  if (!DuplicateHandle(GetCurrentProcess(), held_, GetCurrentProcess(), &file, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS))
+  if (!sys::DuplicateHandle(GetCurrentProcess(), held_, GetCurrentProcess(), &file, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS))
     return Failed<void*>(DosStatusFromLastError());
   const DosStatus status =
       !IsStillWritten(file, resolved) ? DosStatus::Failure(dos_error::kFileNotFound)
-      : SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) && SetEndOfFile(file)
+      : sys::SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) && sys::SetEndOfFile(file)
           ? DosStatus::Success()
           : DosStatusFromLastError();
   if (status.Ok()) return {status, file};
-  CloseHandle(file);
+  sys::CloseHandle(file);
   return Failed<void*>(status);
 }
 
@@ -109,7 +110,7 @@ std::optional<std::vector<FoundEntry>> WrittenFile::Find(const WindowsPath& reso
   // The low attribute bits are DOS's own.
   if (IsStillWritten(file, resolved))
     matches.push_back({Upper(name_), static_cast<std::uint8_t>(GetFileAttributesOf(file) & 0xFF)});
-  CloseHandle(file);
+  sys::CloseHandle(file);
   return matches;
 }
 
@@ -128,23 +129,24 @@ DosStatus WrittenFile::Delete(WindowsPath resolved) {
   // run that took the file once we let go holds it for writing (a sharing
   // violation) or, a Linux run, locked (a lock violation), and none takes
   // it while this handle is open and locked.
-  const HANDLE file = CreateFileW(Wide(resolved.path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_READ_DATA,
-                                  kOneWriter, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file =
+      sys::CreateFileW(Wide(resolved.path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_READ_DATA,
+                       kOneWriter, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return DosStatusFromLastError();
   FILE_DISPOSITION_INFO deleted{TRUE};
   const DosStatus locked = LockForThisRun(file);
   // Only the file written, under its own name and where it was written, is
   // deleted: another file, name or place there now is not found.
-  const DosStatus status = !locked.Ok() ? locked
-                           : !written && !OneEntryAnswersEach(resolved.path, resolved.typedFrom)
-                               ? DosStatus::Failure(dos_error::kAccessDenied)
-                           : !IsStillWritten(file, resolved) ? DosStatus::Failure(dos_error::kFileNotFound)
-                           : !IsPlainFile(file) || IsReadOnlyFile(resolved.path)
-                               ? DosStatus::Failure(dos_error::kAccessDenied)
-                           : SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted)
-                               ? DosStatus::Success()
-                               : DosStatusFromLastError();
-  CloseHandle(file);
+  const DosStatus status =
+      !locked.Ok() ? locked
+      : !written && !OneEntryAnswersEach(resolved.path, resolved.typedFrom)
+          ? DosStatus::Failure(dos_error::kAccessDenied)
+      : !IsStillWritten(file, resolved)                     ? DosStatus::Failure(dos_error::kFileNotFound)
+      : !IsPlainFile(file) || IsReadOnlyFile(resolved.path) ? DosStatus::Failure(dos_error::kAccessDenied)
+      : sys::SetFileInformationByHandle(file, FileDispositionInfo, &deleted, sizeof deleted)
+          ? DosStatus::Success()
+          : DosStatusFromLastError();
+  sys::CloseHandle(file);
   return status;
 }
 
@@ -156,20 +158,20 @@ DosResult<void*> WrittenFile::OpenWritable(const WindowsPath& resolved) const {
     return Failed<void*>(DosStatus::Failure(dos_error::kAccessDenied));
   // Opened uncut: another run's file is cut only by the run that holds it.
   const HANDLE file =
-      CreateFileW(Wide(resolved.path).c_str(), GENERIC_WRITE, kOneWriter, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      sys::CreateFileW(Wide(resolved.path).c_str(), GENERIC_WRITE, kOneWriter, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError());
   // Locked before it is checked: a run that deleted it meanwhile has let
   // it go, and the checks find it is no longer the entry.
   if (const DosStatus locked = LockForThisRun(file); !locked.Ok()) {
-    CloseHandle(file);
+    sys::CloseHandle(file);
     return Failed<void*>(locked);
   }
   // A name that two entries answer to names neither.
   if (OneEntryAnswersEach(resolved.path, resolved.typedFrom) && IsPlainFile(file) &&
       IsTheEntry(file, resolved))
     return {DosStatus::Success(), file};
-  CloseHandle(file);
+  sys::CloseHandle(file);
   return Failed<void*>(DosStatus::Failure(dos_error::kAccessDenied));
 }
 
@@ -178,12 +180,12 @@ DosStatus WrittenFile::Hold(void* file) {
   // closes its handle; and while it is open no file made after it gets its
   // identity (under Wine the Unix inode).
   HANDLE held;
-  if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &held, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS))
+  if (!sys::DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &held, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS))
     return DosStatusFromLastError();
   const std::optional<FileIdentity> identity = IdentityOf(held);
   if (!identity) {
-    CloseHandle(held);
+    sys::CloseHandle(held);
     return DosStatus::Failure(dos_error::kAccessDenied);
   }
   LetGo();
@@ -194,7 +196,7 @@ DosStatus WrittenFile::Hold(void* file) {
 }
 
 void WrittenFile::LetGo() {
-  if (held_ != nullptr) CloseHandle(held_);
+  if (held_ != nullptr) sys::CloseHandle(held_);
   held_ = nullptr;
 }
 
