@@ -152,9 +152,10 @@ DosStatus WrittenFile::Delete(WindowsPath resolved) {
 
 DosResult<void*> WrittenFile::OpenWritable(const WindowsPath& resolved) const {
   // make.bat in a directory whose shown name leads elsewhere is not the
-  // one the shell would run.
-  if (IsReadOnlyFile(resolved.path) || (resolved.inHeldDirectory && !directory_.HasDosForm()) ||
-      IsWindowsOwn(DirectoryIdentity(resolved)))
+  // one the shell would run; without a held directory none is known to be
+  // where the shell runs.
+  if (IsReadOnlyFile(resolved.path) || !directory_.Identity() ||
+      (resolved.inHeldDirectory && !directory_.HasDosForm()) || IsWindowsOwn(DirectoryIdentity(resolved)))
     return Failed<void*>(DosStatus::Failure(dos_error::kAccessDenied));
   // Opened uncut: another run's file is cut only by the run that holds it.
   const HANDLE file =

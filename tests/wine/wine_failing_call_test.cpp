@@ -57,6 +57,17 @@ bool EndsWithAReport(const std::string& console) {
   return false;
 }
 
+// The first call opens the current directory to hold it: without it no
+// make.bat is known to be the one the shell runs, so none is written.
+TEST(WineFailingCallTest, ACurrentDirectoryThatCannotBeHeldGetsNoMakeBat) {
+  const Outcome outcome = RunFailing("CreateFileW 1 5");
+  ASSERT_TRUE(outcome.failed);
+  EXPECT_EQ(WithoutErrorLocation(outcome.result.output), kBanner + Report("Path/File access error"));
+  EXPECT_EQ(outcome.result.exitStatus, 255);
+  EXPECT_EQ(outcome.files, (std::map<std::string, std::string>{{"PROJ.MAK", "file=a.c\r\n"},
+                                                               {"RC.BAT", "@echo ran>> ran.txt\r\n"}}));
+}
+
 TEST(WineFailingCallTest, EveryFailingCallEndsWithAReportOrAsTheCleanRun) {
   const Outcome clean = RunFailing("none 0 0");
   ASSERT_EQ(clean.result.exitStatus, 0);
