@@ -2,7 +2,7 @@
 // keyboard: "e" before the program starts, F1 a second later.
 #include <gtest/gtest.h>
 
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 
 namespace talvex::testing {
 namespace {

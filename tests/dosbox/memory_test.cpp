@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 #include "tests/support/expected_output.h"
 
 namespace talvex::testing {

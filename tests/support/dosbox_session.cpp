@@ -1,4 +1,4 @@
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 
 #include <unistd.h>
 
