@@ -4,14 +4,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/posix/lookup.h"
 #include "tests/host/posix_dos_fixture.h"
 #include "tests/support/not_plain_files.h"
+#include "tests/support/system_call_override.h"
 
 namespace talvex::testing {
 namespace {
@@ -348,6 +351,37 @@ TEST_F(PosixDosTest, MakeBatThatCannotBeHeldIsNotLeftBehind) {
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(created.status.error, dos_error::kTooManyOpenFiles);
   EXPECT_FALSE(fs::exists(root_ / "make.bat"));
+}
+
+// Another file renamed over the name between the look at what stands there
+// and the open: the file opened is not the one seen, so the open is
+// refused and neither file is touched.
+std::string swappedName;
+
+int OpenAfterASwap(int directory, const char* path, int flags, mode_t mode) {
+  if (!swappedName.empty() && path == swappedName && (flags & O_DIRECTORY) == 0) {
+    renameat(directory, "swapped.in", directory, path);
+    swappedName.clear();
+  }
+  return ::openat(directory, path, flags, mode);
+}
+
+TEST_F(PosixDosTest, AFileSwappedInJustBeforeTheOpenIsRefused) {
+  const struct {
+    const char* name;
+    OpenAccess access;
+  } cases[] = {{"p.mak", OpenAccess::kReadOnly}, {"make.bat", OpenAccess::kWriteOnly}};
+  for (const auto& [name, access] : cases) {
+    directory_.Write(name, "seen");
+    directory_.Write("swapped.in", "swapped in");
+    swappedName = name;
+    const SystemCallOverride swap(&posix::sys::SystemCalls::openat, OpenAfterASwap);
+    const DosResult<DosHandle> opened = dos_.Open(DosPath(name), access);
+    EXPECT_EQ(opened.status.error, dos_error::kAccessDenied) << name;
+    if (opened.status.Ok()) dos_.Close(opened.value);
+    EXPECT_EQ(directory_.Read(name), "swapped in") << name;
+    fs::remove(root_ / name);
+  }
 }
 
 }  // namespace
