@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +384,33 @@ TEST_F(PosixDosTest, AFileSwappedInJustBeforeTheOpenIsRefused) {
     if (opened.status.Ok()) dos_.Close(opened.value);
     EXPECT_EQ(directory_.Read(name), "swapped in") << name;
     fs::remove(root_ / name);
+  }
+}
+
+// Whether make.bat is on its directory's mount when statx cannot tell: a
+// kernel without it counts as the same mount, any other failure as
+// another, so nothing is written through a file mounted there.
+int statxFailure;
+
+int StatxFailingOnFiles(int fd, const char* path, int flags, unsigned mask, struct statx* status) {
+  struct stat file;
+  if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) {
+    errno = statxFailure;
+    return -1;
+  }
+  return ::statx(fd, path, flags, mask, status);
+}
+
+TEST_F(PosixDosTest, AMountThatCannotBeToldIsAnotherUnlessTheKernelCannotTellAny) {
+  const std::pair<int, int> cases[] = {
+      {ENOSYS, dos_error::kNone}, {EIO, dos_error::kAccessDenied}, {ENOMEM, dos_error::kAccessDenied}};
+  directory_.Write("make.bat", "old");
+  for (const auto& [failure, error] : cases) {
+    statxFailure = failure;
+    const SystemCallOverride fail(&posix::sys::SystemCalls::statx, StatxFailingOnFiles);
+    const DosResult<DosHandle> opened = dos_.Open(DosPath("MAKE.BAT"), OpenAccess::kWriteOnly);
+    EXPECT_EQ(opened.status.error, error) << failure;
+    if (opened.status.Ok()) dos_.Close(opened.value);
   }
 }
 
