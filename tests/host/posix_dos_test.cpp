@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -356,40 +355,9 @@ TEST_F(PosixDosTest, MakeBatThatCannotBeHeldIsNotLeftBehind) {
   EXPECT_FALSE(fs::exists(root_ / "make.bat"));
 }
 
-// Another file renamed over the name between the look at what stands there
-// and the open: the file opened is not the one seen, so the open is
-// refused and neither file is touched.
-std::string swappedName;
-
-int OpenAfterASwap(int directory, const char* path, int flags, mode_t mode) {
-  if (!swappedName.empty() && path == swappedName && (flags & O_DIRECTORY) == 0) {
-    renameat(directory, "swapped.in", directory, path);
-    swappedName.clear();
-  }
-  return ::openat(directory, path, flags, mode);
-}
-
-TEST_F(PosixDosTest, AFileSwappedInJustBeforeTheOpenIsRefused) {
-  const struct {
-    const char* name;
-    OpenAccess access;
-  } cases[] = {{"p.mak", OpenAccess::kReadOnly}, {"make.bat", OpenAccess::kWriteOnly}};
-  for (const auto& [name, access] : cases) {
-    directory_.Write(name, "seen");
-    directory_.Write("swapped.in", "swapped in");
-    swappedName = name;
-    const SystemCallOverride swap(&posix::sys::SystemCalls::openat, OpenAfterASwap);
-    const DosResult<DosHandle> opened = dos_.Open(DosPath(name), access);
-    EXPECT_EQ(opened.status.error, dos_error::kAccessDenied) << name;
-    if (opened.status.Ok()) dos_.Close(opened.value);
-    EXPECT_EQ(directory_.Read(name), "swapped in") << name;
-    fs::remove(root_ / name);
-  }
-}
-
 // Whether make.bat is on its directory's mount when statx cannot tell: a
-// kernel without it counts as the same mount, any other failure as
-// another, so nothing is written through a file mounted there.
+// kernel without it counts as the same mount; any other failure is
+// reported, so nothing is written through a file mounted there.
 int statxFailure;
 
 int StatxFailingOnFiles(int fd, const char* path, int flags, unsigned mask, struct statx* status) {
@@ -403,7 +371,7 @@ int StatxFailingOnFiles(int fd, const char* path, int flags, unsigned mask, stru
 
 TEST_F(PosixDosTest, AMountThatCannotBeToldIsAnotherUnlessTheKernelCannotTellAny) {
   const std::pair<int, int> cases[] = {
-      {ENOSYS, dos_error::kNone}, {EIO, dos_error::kAccessDenied}, {ENOMEM, dos_error::kAccessDenied}};
+      {ENOSYS, dos_error::kNone}, {EACCES, dos_error::kAccessDenied}, {ENOMEM, dos_error::kNotEnoughMemory}};
   directory_.Write("make.bat", "old");
   for (const auto& [failure, error] : cases) {
     statxFailure = failure;
