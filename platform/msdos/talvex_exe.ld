@@ -86,6 +86,6 @@ SECTIONS
 ASSERT(__code_size <= 0x10000, "TALVEX.EXE: the code is over 64 KB")
 /* A small margin over what it takes: the commit that raises this says why
    TALVEX.EXE grew. */
-ASSERT(__file_size <= 35000, "TALVEX.EXE: over its budget of 35,000 bytes")
+ASSERT(__file_size <= 33000, "TALVEX.EXE: over its budget of 33,000 bytes")
 ASSERT(SIZEOF(.rel.dyn) == 0 && SIZEOF(.got) == 0, "TALVEX.EXE: relocations for a loader DOS does not have")
 ASSERT(__stack_top < 0xC000, "TALVEX.EXE: data and stack leave too little of the segment for the heap")
