@@ -36,11 +36,19 @@ SECTIONS
   {
     /* Right after the PSP: what stays while the rest waits in XMS or EMS. */
     *(.text.talvex_resident)
+    . = ALIGN(4);
+    __resident_storage = .;
+    /* The resident part's storage lies over the start-up code, which has
+       run by the time it is first written: so it takes that much less of
+       the file and of what is kept without XMS or EMS. */
+    *(.text.talvex_entry)
+    *(.text.talvex_start_up)
+    . = MAX(., __resident_storage + SIZEOF(.resident_storage));
     . = ALIGN(16);
     __resident_end = .;
-    *(.text.talvex_entry)
     *(.text .text.*)
   }
+  .resident_storage __resident_storage (NOLOAD) : { *(.talvex_resident_storage) }
   __code_size = SIZEOF(.text);
   __resident_paragraphs = __resident_end / 16;
   __code_paragraphs = (__code_size + 15) / 16;

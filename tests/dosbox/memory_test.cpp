@@ -13,7 +13,7 @@ namespace {
 
 // What TALVEX.EXE may keep without XMS or EMS while the shell runs: its
 // PSP, code (the resident part included) and the used part of its data
-// segment measured 37,136 bytes; the bound is what it kept before the
+// segment measured 36,848 bytes; the bound is what it kept before the
 // resident part came, which it must not pass. A change that keeps more
 // must say so here.
 constexpr long kMostKeptBytes = 36 * 1024 + 352;
