@@ -113,6 +113,9 @@ void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail, Ch
     const BatchCommand command = ParseBatchLine(line);
     if (!command.program.empty() && !RunBatchCommand(held, command, start) && StopAsked() == 0)
       ReportBadCommand();
+    // What the program did to the directory, or a reader of the console
+    // meanwhile, is seen by the next line's lookup.
+    held.ForgetListing();
   }
 }
 

@@ -95,13 +95,13 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
   if (access == OpenAccess::kReadOnly) {
     const UnixPath mapped = MapForOpening(held_, path);
     if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-    return OpenForReading(mapped);
+    return OpenedAsListed(OpenForReading(mapped));
   }
   // A shell given a short name that leads elsewhere would run another make.bat.
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  return written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
+  return OpenedAsListed(written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY)));
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
@@ -116,20 +116,33 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   std::transform(mapped.name.begin(), mapped.name.end(), mapped.name.begin(), LowerAscii);
   const int fd = sys::openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd >= 0) return written_.RecordMade(mapped, fd);
+  if (fd >= 0) {
+    const DosResult<DosHandle> recorded = written_.RecordMade(mapped, fd);
+    if (recorded.status.Ok() && mapped.inHeldDirectory)
+      held_.Made(mapped.name);
+    else
+      held_.ForgetListing();  // taken back, or made elsewhere
+    return recorded;
+  }
   const int error = errno;
+  held_.ForgetListing();
   // Made by another since the lookup: the create is over that file.
   if (error == EEXIST && (mapped = MapForOpening(held_, path)).status.Ok()) return CreatedOver(mapped);
   return Failed<DosHandle>(DosStatusFromErrno(error, HostOperation::kCreate));
 }
 
 DosResult<DosHandle> PosixDos::CreatedOver(const UnixPath& mapped) {
-  const DosResult<DosHandle> opened = written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
+  const DosResult<DosHandle> opened = OpenedAsListed(written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY)));
   if (opened.status.Ok() && sys::ftruncate(opened.value, 0) != 0) {
     const DosStatus status = DosStatusFromErrno(errno);
     sys::close(opened.value);
     return Failed<DosHandle>(status);
   }
+  return opened;
+}
+
+DosResult<DosHandle> PosixDos::OpenedAsListed(DosResult<DosHandle> opened) {
+  if (!opened.status.Ok()) held_.ForgetListing();
   return opened;
 }
 
@@ -179,8 +192,7 @@ DosStatus PosixDos::Close(DosHandle handle) {
 // file; other spellings are not touched.
 DosStatus PosixDos::NativeRemove(std::string_view path) {
   const UnixPath mapped = MapDosPath(held_, path);
-  // The entry written, and only while it is that file; other spellings
-  // are not touched.
+  held_.ForgetListing();
   if (written_.IsNamedWritten(mapped)) return written_.Remove();
   if (!mapped.status.Ok()) return mapped.status;
   const int directory = mapped.directory.Descriptor();
@@ -202,6 +214,9 @@ void PosixDos::WriteConsole(std::string_view bytes) {
   // Ctrl-C no longer ends it, so make.bat is deleted and the report
   // finished. The shell and the compiler still get the keyboard signals.
   IgnoreKeyboardSignalsFromNowOn();
+  // The console may be a pipe that another process reads only once it has
+  // changed the directory.
+  held_.ForgetListing();
   while (!bytes.empty()) {
     const ssize_t count = sys::Uninterrupted(sys::write, STDOUT_FILENO, bytes.data(), bytes.size());
     if (count <= 0) return;  // a console that takes nothing loses the text, as on DOS
@@ -209,9 +224,15 @@ void PosixDos::WriteConsole(std::string_view bytes) {
   }
 }
 
-void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
+void PosixDos::WaitForKey() {
+  WaitForKeyOnTerminal(STDIN_FILENO);
+  held_.ForgetListing();
+}
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
+  // make.bat is looked at afresh just before it runs: a twin made since it
+  // was written is refused there.
+  held_.ForgetListing();
   const UnixPath mapped = MapForOpening(held_, program);
   ChildStart start(childDefaults_);
   int error = 0;
@@ -221,6 +242,7 @@ DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTa
     RunCommandInterpreter(held_, commandTail, start);
   else
     return mapped.status;
+  held_.ForgetListing();
   if (const int stop = StopAsked(); stop != 0) {
     // A third end, which DOS does not have: make.bat deleted, nothing
     // printed, and TALVEX dies by the signal it was stopped with.

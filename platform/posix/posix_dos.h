@@ -41,6 +41,9 @@ class PosixDos : public ListingDos {
  private:
   // A create over an existing file: taken as make.bat before it is cut.
   DosResult<DosHandle> CreatedOver(const UnixPath& mapped);
+  // The result of an open of an entry the lookup found: a failure may come
+  // from a change that the listing kept does not show, so it is forgotten.
+  DosResult<DosHandle> OpenedAsListed(DosResult<DosHandle> opened);
 
   // Joined when asked for: the constructor allocates nothing.
   int argc_;

@@ -39,22 +39,35 @@ std::uint8_t DosAttributeBits(const char* value, long length) {
   return *end == '\0' ? static_cast<std::uint8_t>(bits & kDosAttributeBits) : 0;
 }
 
-std::uint8_t DosAttributes(int directory, std::string_view name, const struct stat& status) {
+namespace {
+
+// What the file type, the mode and the name say.
+std::uint8_t AttributesOfKind(std::string_view name, const struct stat& status) {
   std::uint8_t attributes = 0;
   if (S_ISDIR(status.st_mode)) attributes |= dos_attribute::kDirectory;
   if ((status.st_mode & S_IWUSR) == 0) attributes |= dos_attribute::kReadOnly;
   if (name.starts_with('.')) attributes |= dos_attribute::kHidden;
+  return attributes;
+}
+
+}  // namespace
+
+std::uint8_t DosAttributes(int directory, std::string_view name, const struct stat& status) {
   // No call reads an attribute relative to a directory descriptor; the
   // descriptor's own path in /proc reaches the same directory.
   const std::string path = "/proc/self/fd/" + std::to_string(directory) + "/" + std::string(name);
   char text[kMaxDosAttributeText];
-  return attributes |
+  return AttributesOfKind(name, status) |
          DosAttributeBits(text, sys::getxattr(path.c_str(), kDosAttributeName, text, sizeof text));
 }
 
 std::uint8_t DosAttributesOfOpenFile(int fd) {
   char text[kMaxDosAttributeText];
   return DosAttributeBits(text, sys::fgetxattr(fd, kDosAttributeName, text, sizeof text));
+}
+
+std::uint8_t DosAttributesOfOpenEntry(int fd, std::string_view name, const struct stat& status) {
+  return AttributesOfKind(name, status) | DosAttributesOfOpenFile(fd);
 }
 
 DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {

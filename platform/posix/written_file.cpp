@@ -63,7 +63,7 @@ DosStatus WrittenFile::Take(const UnixPath& mapped, int fd) {
   }
   // A run that deleted the file between this open and the lock has let
   // it go; what is left is no make.bat.
-  if (!IsTheEntry(fd, mapped.directory.Descriptor(), mapped.name))
+  if (!IsTheEntry(IdentityOf(status), mapped.directory.Descriptor(), mapped.name))
     return DosStatus::Failure(dos_error::kFileNotFound);
   if (!mapped.inHeldDirectory) return DosStatus::Success();
   if (!ours) {
@@ -95,7 +95,7 @@ DosResult<std::vector<FoundEntry>> WrittenFile::FindEntries() const {
   if (StillWritten(status).Ok()) {
     std::string name = SearchNameOf(name_);
     std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
-    result.value.push_back({name, DosAttributes(held_.Descriptor(), name_, status)});
+    result.value.push_back({name, DosAttributesOfOpenEntry(kept_, name_, status)});
   }
   return result;
 }
