@@ -14,6 +14,7 @@
 #include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
 #include "platform/posix/system_calls.h"
+#include "platform/posix/wine_short_name.h"
 
 namespace talvex::posix {
 namespace {
@@ -84,7 +85,14 @@ const DosResult<std::string>& HeldDirectory::DosForm() {
       directory += parts[i];
       continue;
     }
-    const std::string shortName = ShortNameOf(parts[i]);
+    const std::string shortName = DosShortNameOf(parts[i]);
+    if (shortName.empty()) {
+      // Wine knows it by no name a DOS path can hold: the stand-in keeps
+      // the form one part per directory, and no shell is given it.
+      directory += WineHashedName(parts[i]);
+      leadsBack_ = false;
+      continue;
+    }
     directory += shortName;
     struct stat entry;
     const int parent =

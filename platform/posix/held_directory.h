@@ -27,7 +27,8 @@ class HeldDirectory {
 
   // The directory as DOS shows it, taken at its first use and kept: the
   // working directory without its leading "/", each "/" a "\", and each
-  // part DOS cannot name by its Wine short name.
+  // part DOS cannot name by its Wine short name, or by a stand-in where
+  // Wine gives it none that a DOS name can hold.
   const DosResult<std::string>& DosForm();
 
   // Whether every short name the DOS form shows leads back to this

@@ -13,18 +13,20 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
                                             [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
 }
 
-std::string ShortNameOf(std::string_view name) {
-  return WineShowsAsItIs(name) ? WineShortName(name) : WineHashedName(name);
+std::string DosShortNameOf(std::string_view name) {
+  std::string shortName = WineShortName(name);
+  if (!IsValidShortName(shortName)) shortName.clear();
+  return shortName;
 }
 
 std::string SearchNameOf(std::string_view name) {
-  return IsValidShortName(name) && WineShowsAsItIs(name) ? std::string(name) : ShortNameOf(name);
+  return IsValidShortName(name) && WineShowsAsItIs(name) ? std::string(name) : DosShortNameOf(name);
 }
 
 bool NamesEntry(std::string_view part, std::string_view name) {
   if (EqualIgnoringAsciiCase(part, name)) return true;
   // Only a short name holds "~"; most lookups need no hash.
-  return part.find('~') != std::string_view::npos && EqualIgnoringAsciiCase(part, ShortNameOf(name));
+  return part.find('~') != std::string_view::npos && EqualIgnoringAsciiCase(part, WineShortName(name));
 }
 
 bool KeepsCase(std::string_view part) {

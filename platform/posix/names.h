@@ -8,12 +8,15 @@ namespace talvex::posix {
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 
-// The name by which DOS knows an entry it cannot name as it is, or the
-// short name Wine gives a name that is not 8.3; empty for the others.
-std::string ShortNameOf(std::string_view name);
+// The short name Wine gives a name that is not 8.3 to it, where a DOS name
+// can hold it; empty for the others: Wine lists a control byte in an
+// otherwise 8.3 name as it is, with no short name, and keeps a control
+// byte, "\\" or ":" in a hashed one.
+std::string DosShortNameOf(std::string_view name);
 
 // The 8.3 name a search matches an entry by, as Wine's searches do: the
-// name itself when it is a valid 8.3 name, else its Wine short name.
+// name itself when it is a valid 8.3 name, else its Wine short name;
+// empty for an entry that no DOS name reaches, which no search lists.
 std::string SearchNameOf(std::string_view name);
 
 // Whether a part answers to an entry: its name without regard to case, or

@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 
 namespace talvex::posix {
 namespace {
@@ -82,13 +83,8 @@ bool IsLegal8Dot3(std::u16string_view name) {
   return dot <= 8 && name.size() - dot > 1 && name.size() - dot < 5;
 }
 
-// Wine keeps "\\", ":" and control bytes there, which would split the
-// name, end the drive or break make.bat's line; no DOS name holds them, so
-// they become "_" as the others do.
 char ShortNameCharacter(char16_t c) {
-  return IsInvalidInShortName(c) || c == '\\' || c == ':' || c < 0x20 || c == 0x7F
-             ? '_'
-             : UpperAscii(static_cast<char>(c));
+  return IsInvalidInShortName(c) ? '_' : UpperAscii(static_cast<char>(c));
 }
 
 std::string HashedName(std::u16string_view name) {
@@ -126,6 +122,13 @@ std::string WineShortName(std::string_view name) {
   return IsLegal8Dot3(units) ? std::string() : HashedName(units);
 }
 
-std::string WineHashedName(std::string_view name) { return HashedName(Utf16(name)); }
+// Wine keeps "\\", ":" and control bytes in a short name, which would
+// split the part, end the drive or break make.bat's line.
+std::string WineHashedName(std::string_view name) {
+  std::string hashed = HashedName(Utf16(name));
+  std::replace_if(
+      hashed.begin(), hashed.end(), [](char c) { return c == '\\' || IsRefusedInName(c); }, '_');
+  return hashed;
+}
 
 }  // namespace talvex::posix

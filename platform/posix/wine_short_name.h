@@ -7,12 +7,14 @@
 
 namespace talvex::posix {
 
-// Wine's short name of an entry: up to four characters of the name, "~",
-// three characters of a hash of the whole name and up to three of its
-// extension, upper case; empty for a name that is legal 8.3 to Wine.
+// Wine's short name of an entry, as Wine 8 lists it: up to four characters
+// of the name, "~", three characters of a hash of the whole name and up to
+// three of its extension, upper case, a control byte, "\\" or ":" kept;
+// empty for a name that is legal 8.3 to Wine, control bytes and all.
 std::string WineShortName(std::string_view name);
 
-// The short name that stands for a name whatever it is.
+// The hashed form that stands for a name whatever it is, with "_" for each
+// byte no DOS name holds, so that it stays one part of a DOS path.
 std::string WineHashedName(std::string_view name);
 
 }  // namespace talvex::posix

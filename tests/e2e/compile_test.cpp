@@ -225,7 +225,7 @@ TEST_F(CompileTest, DotDotAfterALinkIsTheDirectoryThatHoldsIt) {
 }
 
 // Shown as Wine lists it, so make.bat is one line that means the same to
-// Wine's cmd; the bytes no DOS name holds become "_" in the short name.
+// Wine's cmd.
 TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {
   // What a line broken at the LF would run instead.
   dir.Write("a", "#!/bin/sh\necho decoy ran\n", fs::perms::owner_all);
@@ -255,16 +255,26 @@ TEST_F(CompileTest, ADirectoryNameWithByte7FIsShownAsItIs) {
   EXPECT_EQ(Record("bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
 }
 
-TEST_F(CompileTest, ABackslashInADirectoryNameSeparatesNothing) {
-  const fs::path inside = dir / "x\\y";
-  fs::create_directory(inside);
-  dir.Write("x/y/PROJ.MAK", "file=decoy.c\r\n");
-  const RunResult result = RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = inside});
-  EXPECT_EQ(result.output, kBanner);
-  const std::string here = dir.DosPath() + "\\X_Y~~XF3";
-  EXPECT_EQ(Record("bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"x", "x\\y"}));
-  EXPECT_EQ(fs::directory_iterator(dir / "x" / "y")->path().filename(), "PROJ.MAK");
+// Where Wine knows the directory by no name a DOS path can hold (a control
+// byte, "\\" or ":"), no shell can be given it: make.bat is refused after
+// the banner. The makefile read is the one in the directory itself, not
+// the one a "\\" in its name would split the path into.
+TEST_F(CompileTest, ADirectoryWineKnowsByNoDosNameRefusesMakeBat) {
+  dir.Write("x/y/PROJ.MAK", "no equals\r\n");
+  for (const auto& [name, wineShortName, standIn] : testing::kNamesWithoutDosShortName) {
+    const fs::path project = dir / name;
+    fs::create_directory(project);
+    InstallFixture("record-rc", project / "RC");
+    for (const Shell shell : {Shell::kStandIn, Shell::kBuiltIn}) {
+      const RunResult result =
+          RunWith("file=a.c\r\n", {.arguments = {"proj.mak"}, .directory = project}, shell);
+      EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << name;
+      EXPECT_EQ(result.exitStatus, 255) << name;
+      EXPECT_FALSE(Recorded("shell") || Recorded("rc")) << name;
+      EXPECT_FALSE(fs::exists(project / "make.bat")) << name;
+    }
+    fs::remove_all(project);
+  }
 }
 
 TEST_F(CompileTest, BuiltInInterpreterRunsEveryLineOfMakeBat) {

@@ -1,12 +1,11 @@
 // The fatal report's key prompt, on a real pseudo-terminal.
 #include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/terminal.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 
 namespace talvex::testing {
 namespace {
@@ -27,8 +26,7 @@ TEST_F(KeyPromptTest, WaitsForOneKeyAndSwallowsAllOfIt) {
       dir.path());
   terminal.Type("early");
   ASSERT_TRUE(terminal.WaitFor(kPrompt)) << terminal.output();
-  std::this_thread::sleep_for(400ms);
-  EXPECT_TRUE(terminal.StillRunning()) << "a key typed before the prompt ended the wait";
+  ASSERT_TRUE(terminal.WaitForKeyWait()) << "a key typed before the prompt ended the wait";
   terminal.Type("\x1b[11~");  // F1
   ASSERT_TRUE(terminal.WaitFor("left=")) << terminal.output();
   terminal.Finish();
@@ -39,7 +37,7 @@ TEST_F(KeyPromptTest, WaitsForOneKeyAndSwallowsAllOfIt) {
 TEST_F(KeyPromptTest, CtrlCIsJustAKey) {
   Terminal terminal("\"$TALVEX\" '*.MAK'; echo \"status=$?\"", dir.path());
   ASSERT_TRUE(terminal.WaitFor(kPrompt));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(terminal.WaitForKeyWait()) << terminal.output();
   terminal.Type("\x03");
   ASSERT_TRUE(terminal.WaitFor("status="));
   terminal.Finish();
@@ -54,8 +52,7 @@ TEST_F(KeyPromptTest, CtrlCInThePauseEndsNothing) {
                     Terminal::Mode::kAsATerminalStarts);
   ASSERT_TRUE(terminal.WaitFor(kPrompt)) << terminal.output();
   terminal.Type("\x03");
-  std::this_thread::sleep_for(400ms);
-  EXPECT_TRUE(terminal.StillRunning()) << terminal.output();
+  ASSERT_TRUE(terminal.WaitForKeyWait()) << terminal.output();
   terminal.Type("k");
   ASSERT_TRUE(terminal.WaitFor("status=")) << terminal.output();
   terminal.Finish();
@@ -69,8 +66,7 @@ TEST_F(KeyPromptTest, TerminalOpenedWithoutBlockingStillWaitsForTheKey) {
   Terminal terminal("\"$TALVEX\" '*.MAK'; echo \"status=$?\"", dir.path(), Terminal::Mode::kRaw,
                     Terminal::Opened::kNonBlocking);
   ASSERT_TRUE(terminal.WaitFor(kPrompt));
-  std::this_thread::sleep_for(400ms);
-  EXPECT_TRUE(terminal.StillRunning()) << "the wait ended without a key";
+  ASSERT_TRUE(terminal.WaitForKeyWait()) << "the wait ended without a key";
   terminal.Type("k");
   ASSERT_TRUE(terminal.WaitFor("status="));
   terminal.Finish();
@@ -96,7 +92,7 @@ TEST_F(KeyPromptTest, NoPromptWhenOnlyStandardInputIsRedirected) {
 TEST_F(KeyPromptTest, TerminalModeIsRestoredAfterTheWait) {
   Terminal terminal("stty -g > before; \"$TALVEX\" '*.MAK'; stty -g > after; echo done", dir.path());
   ASSERT_TRUE(terminal.WaitFor(kPrompt));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(terminal.WaitForKeyWait());
   terminal.Type("k");
   ASSERT_TRUE(terminal.WaitFor("done"));
   terminal.Finish();

@@ -109,5 +109,26 @@ TEST_F(PosixDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
   EXPECT_EQ(StartIn(root_ / "del\x7F").CurrentDirectory(25).value, root + "\\del\x7F");
 }
 
+// Where Wine knows a directory by no name a DOS path can hold, no shown form
+// leads back: it is shown by a stand-in, which answers to nothing from
+// outside, and make.bat is refused.
+TEST_F(PosixDosTest, ADirectoryWineKnowsByNoDosNameRefusesMakeBat) {
+  std::string root = root_.string().substr(1);
+  std::replace(root.begin(), root.end(), '/', '\\');
+  for (const auto& [name, wineShortName, standIn] : testing::kNamesWithoutDosShortName) {
+    Touch(name + "/p.mak");
+    Touch("sibling/x");
+    PosixDos& dos = StartIn(root_ / name);
+    EXPECT_EQ(dos.CurrentDirectory(kRootDrive).value, root + "\\" + standIn) << name;
+    EXPECT_EQ(Map("P.MAK").Path(), Here("p.mak")) << name;
+    EXPECT_EQ(dos.Create("MAKE.BAT").status.error, dos_error::kAccessDenied) << name;
+    EXPECT_FALSE(fs::exists(root_ / name / "make.bat")) << name;
+    StartIn(root_ / "sibling");
+    EXPECT_EQ(Map("Z:\\" + root + "\\" + standIn + "\\P.MAK").status.error, dos_error::kPathNotFound) << name;
+    StartIn(root_);
+    fs::remove_all(root_ / name);
+  }
+}
+
 }  // namespace
 }  // namespace talvex::testing

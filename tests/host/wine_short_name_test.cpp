@@ -27,10 +27,21 @@ TEST(WineShortNameTest, HashesNamesThatAreNot8Dot3) {
 }
 
 TEST(WineShortNameTest, WhatDosCannotNameIsHashed) {
-  // Wine keeps a separator or control byte (and gives a name with a control
-  // byte no short name); it cannot enter such a directory itself.
-  for (const auto& [name, shortName] : testing::ShortNamedNames()) EXPECT_EQ(WineHashedName(name), shortName);
-  EXPECT_EQ(WineShortName("x:y"), "X_Y~~R2X");
+  for (const auto& [name, shortName] : testing::ShortNamedNames()) {
+    EXPECT_EQ(WineShortName(name), shortName) << name;
+    EXPECT_EQ(WineHashedName(name), shortName) << name;
+  }
+}
+
+// Wine lists a control byte in an otherwise 8.3 name as it is, and keeps a
+// control byte, "\" or ":" in a hashed name; the stand-in holds none.
+TEST(WineShortNameTest, BytesNoDosNameHoldsAreKeptAsWineKeepsThem) {
+  for (const auto& [name, wineShortName, standIn] : testing::kNamesWithoutDosShortName) {
+    EXPECT_EQ(WineShortName(name), wineShortName) << name;
+    EXPECT_EQ(WineHashedName(name), standIn) << name;
+  }
+  for (int c = 0x01; c < 0x20; ++c)
+    EXPECT_EQ(WineShortName(std::string("a") + static_cast<char>(c) + "b"), "") << c;
 }
 
 TEST(WineShortNameTest, HashedNameStandsForAnyName) { EXPECT_EQ(WineHashedName("proj.mak"), "PROJ~AHP.MAK"); }

@@ -9,8 +9,8 @@
 
 namespace talvex::testing {
 
-TempDir::TempDir(const std::string& prefix) {
-  std::string pattern = "/tmp/" + prefix + "XXXXXX";
+TempDir::TempDir(const std::string& prefix, const fs::path& parent) {
+  std::string pattern = (parent / (prefix + "XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

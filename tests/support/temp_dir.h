@@ -1,5 +1,5 @@
-// A fresh directory under /tmp for a test, removed with everything in it
-// at the end.
+// A fresh directory for a test, under /tmp unless told otherwise, removed
+// with everything in it at the end.
 #pragma once
 
 #include <filesystem>
@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   // Named after the prefix and six random letters and digits; the default
-  // gives an 8.3 name, which every host shows as it is.
-  explicit TempDir(const std::string& prefix = "tv");
+  // gives an 8.3 name, which every host shows as it is. Another parent puts
+  // it on another file system (/dev/shm).
+  explicit TempDir(const std::string& prefix = "tv", const fs::path& parent = "/tmp");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -43,10 +43,10 @@ TEST(DosNamesTest, EachByteSetHasItsOwnRule) {
   };
   const Case cases[] = {
       {'A', false, true, true},     {'~', false, true, true},     {'\x7F', false, true, true},
-      {'\xE4', false, true, false}, {'\x1F', true, false, false}, {'+', true, false, false},
-      {'"', true, false, false},    {'|', true, false, false},    {' ', false, false, false},
-      {'*', false, false, false},   {'?', false, false, false},   {'\\', false, false, false},
-      {'.', false, true, true},
+      {'\x80', false, true, false}, {'\xE4', false, true, false}, {'\x1F', true, false, false},
+      {'+', true, false, false},    {'"', true, false, false},    {'|', true, false, false},
+      {' ', false, false, false},   {'*', false, false, false},   {'?', false, false, false},
+      {'\\', false, false, false},  {'.', false, true, true},
   };
   for (const Case& c : cases) {
     const std::string name = std::string("A") + c.byte + "B";

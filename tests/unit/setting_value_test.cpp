@@ -12,6 +12,9 @@ TEST(SettingValueTest, CutsTrimsSpacesAndConvertsBackslashes) {
     std::string value;
   };
   const Case cases[] = {
+      // The last byte is turned too, and an empty value has none to turn.
+      {"lib=\\", true, "/"},
+      {"inc=\\INC\\ ", true, "/INC/"},
       {"lib=", true, ""},
       {"lib=   ", true, ""},
       {"inc =  \\DEV\\INC  ", true, "/DEV/INC"},

@@ -20,6 +20,7 @@
 #include "tests/support/not_plain_files.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/wine/recording_compiler.h"
 
 namespace talvex::testing {
 namespace {
@@ -27,9 +28,6 @@ namespace {
 using posix::WineShortName;
 
 using namespace std::chrono_literals;
-
-// Records its arguments beside itself, then does what its name says.
-const char kRecordingCompiler[] = "@echo off\r\necho %*> args.txt\r\n";
 
 // A Unix path as Wine shows it to Windows programs.
 std::string DosPathOf(std::string path) {
@@ -127,7 +125,8 @@ TEST_F(WineCompileTest, MakeBatThatIsNoPlainFileIsRefused) {
 // from the same file system too: nothing is written through it.
 TEST_F(WineCompileTest, MakeBatMountedFromElsewhereIsRefused) {
   TempDir outside;
-  const fs::path sources[] = {outside / "victim.txt", "/dev/shm/talvex-victim.txt"};
+  const TempDir otherFileSystem("tv", "/dev/shm");
+  const fs::path sources[] = {outside / "victim.txt", otherFileSystem / "victim.txt"};
   dir.Write("RC.BAT", kRecordingCompiler);
   for (const fs::path& source : sources) {
     std::ofstream(source, std::ios::binary) << "victim";
@@ -275,7 +274,7 @@ TEST_F(WineCompileTest, SecondRunInTheDirectoryFindsMakeBatInUse) {
   // compile would neither start a third nor wait.
   dir.Write("SECOND.MAK", "comp=" + dir.DosPath("second") + "\r\nfile=b.c\r\n");
   dir.Write("second/RC.BAT", "@echo ran> second-ran.txt\r\n");
-  const std::string record = "@echo off\r\necho %*> args.txt\r\n", copy = "copy make.bat seen.bat > nul\r\n";
+  const std::string record = kRecordingCompiler, copy = "copy make.bat seen.bat > nul\r\n";
   struct Case {
     std::string_view startedBy;
     std::string compiler;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/terminal.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 
 namespace talvex::testing {
 namespace {
@@ -39,8 +39,7 @@ const char kLine[] = "trap : INT; wine \"$TALVEX\" '*.MAK'; echo \"status=$?\"";
 TEST_F(WineKeyPromptTest, CtrlCIsJustAKey) {
   Terminal terminal(kLine, dir.path(), Terminal::Mode::kAsATerminalStarts);
   ASSERT_TRUE(terminal.WaitFor(kPrompt, 30s)) << terminal.output();
-  std::this_thread::sleep_for(400ms);
-  terminal.Type("\x03");
+  terminal.TypeUntil("\x03", "status=");
   ExpectEndedByTheKey(terminal);
 }
 
@@ -73,8 +72,7 @@ TEST_F(WineKeyPromptTest, CtrlCFromTheReportOnIsNoEnd) {
   ASSERT_TRUE(terminal.WaitFor("Bad file name", 30s)) << terminal.output();
   // In the pause before the wait it is thrown away; in the wait, a key.
   terminal.Type("\x03");
-  std::this_thread::sleep_for(400ms);
-  if (terminal.StillRunning()) terminal.Type("k");
+  terminal.TypeUntil("k", "status=");
   ExpectEndedByTheKey(terminal);
 }
 
@@ -82,9 +80,10 @@ TEST_F(WineKeyPromptTest, KeysTypedBeforeThePromptAreThrownAway) {
   Terminal terminal(kLine, dir.path(), Terminal::Mode::kAsATerminalStarts);
   terminal.Type("early");
   ASSERT_TRUE(terminal.WaitFor(kPrompt, 30s)) << terminal.output();
+  // Wine shows no sign of the wait's start: a while is all there is.
   std::this_thread::sleep_for(400ms);
   EXPECT_TRUE(terminal.StillRunning()) << "a key typed before the prompt ended the wait";
-  terminal.Type("k");
+  terminal.TypeUntil("k", "status=");
   ExpectEndedByTheKey(terminal);
 }
 
@@ -103,7 +102,7 @@ TEST_F(WineKeyPromptTest, AKeyTypedWhileTheShellRunsDoesNotEndTheWait) {
   ASSERT_TRUE(terminal.WaitFor(kPrompt, 30s)) << terminal.output();
   std::this_thread::sleep_for(400ms);
   EXPECT_TRUE(terminal.StillRunning()) << "a key typed while the shell ran ended the wait";
-  terminal.Type("k");
+  terminal.TypeUntil("k", "status=");
   ExpectEndedByTheKey(terminal);
 }
 

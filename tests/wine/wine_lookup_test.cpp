@@ -14,6 +14,7 @@
 #include "platform/posix/wine_short_name.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/wine/recording_compiler.h"
 
 namespace talvex::testing {
 namespace {
@@ -22,7 +23,6 @@ using posix::WineShortName;
 
 using namespace std::chrono_literals;
 
-const char kRecordingCompiler[] = "@echo off\r\necho %*> args.txt\r\n";
 const char kTheirMakeBat[] = "@rem theirs\r\n";
 
 void WriteFile(const fs::path& path, const std::string& bytes) {

@@ -2,8 +2,8 @@
 // is run by both builds, talvex.exe under Wine and the Linux talvex.
 #include <sys/xattr.h>
 
-#include <algorithm>
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unnamable_names.h"
+#include "tests/wine/recording_compiler.h"
 
 namespace talvex::testing {
 namespace {
 
 // Wine reads a Unix name as UTF-8 only in a UTF-8 locale.
 const char kUtf8[] = "LANG=C.UTF-8";
-const char kRecordingCompiler[] = "@echo off\r\necho %*> args.txt\r\n";
 
 RunResult RunLinux(const std::vector<std::string>& arguments, const fs::path& directory,
                    std::vector<std::string> environment = {}) {
@@ -26,9 +26,18 @@ RunResult RunLinux(const std::vector<std::string>& arguments, const fs::path& di
   return RunProcess(command, {{}, directory, std::move(environment), {}});
 }
 
-bool WineListsIt(const std::string& name) {
-  return std::none_of(name.begin(), name.end(),
-                      [](char c) { return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+// Each entry of a directory with its short name, as FindFirstFileW lists them.
+std::map<std::string, std::string> WineListing(const TempDir& dir) {
+  const std::string listed =
+      RunProcess({TALVEX_LAUNCHER, TALVEX_LIST_NAMES, dir.DosPath() + "\\*"}, {{}, "/", {kUtf8}, {}}).output;
+  std::map<std::string, std::string> names;
+  for (std::size_t at = 0; at < listed.size();) {
+    const std::size_t nameEnd = listed.find('\0', at);
+    const std::size_t shortEnd = listed.find('\0', nameEnd + 1);
+    names[listed.substr(at, nameEnd - at)] = listed.substr(nameEnd + 1, shortEnd - nameEnd - 1);
+    at = shortEnd + 1;
+  }
+  return names;
 }
 
 // The directory part of make.bat's line, as the Linux host shows it.
@@ -36,14 +45,14 @@ std::string ShownDirectory(const std::string& line) { return line.substr(0, line
 
 // The Linux host shows the directory by the short name that Wine resolves
 // to that very directory: talvex.exe reads the makefile through it. Where
-// Wine can start a program in it (no dot or blank at the end), talvex.exe
-// shows it there by GetShortPathNameW, and make.bat is the same.
+// Wine can start a program in it (no dot or blank at the end, no control
+// byte), talvex.exe shows it there by GetShortPathNameW, and make.bat is
+// the same.
 TEST(WineNamesTest, WhatDosCannotNameIsShownByWinesShortName) {
   TempDir dir;
   InstallFixture("record-shell", dir / "shell");
   dir.Write("in/RC.BAT", kRecordingCompiler);
   for (const auto& [name, shortName] : testing::kUnnamableNames) {
-    if (!WineListsIt(name)) continue;
     const fs::path inside = dir / "in" / name;
     fs::create_directories(inside);
     std::ofstream(inside / "PROJ.MAK", std::ios::binary) << "file=inside.c\r\n";
@@ -59,9 +68,37 @@ TEST(WineNamesTest, WhatDosCannotNameIsShownByWinesShortName) {
     const RunResult throughShortName = RunTalvex({{shortName + "\\proj.mak"}, dir / "in", {kUtf8}, {}});
     EXPECT_TRUE(throughShortName.output.starts_with(kBanner)) << name << throughShortName.output;
     EXPECT_TRUE(dir.Read("in/args.txt").ends_with(" inside.c\r\n")) << name;
-    if (name.ends_with('.') || name.ends_with(' ')) continue;
+    if (name.ends_with('.') || name.ends_with(' ') || name.find('\001') != std::string::npos) continue;
     EXPECT_TRUE(RunTalvex({{"proj.mak"}, inside, {kUtf8}, {}}).output.starts_with(kBanner)) << name;
     EXPECT_EQ(dir.Read("in/" + name + "/seen.bat"), dir.Read("linux.bat")) << name;
+  }
+}
+
+// Wine lists each name as the Linux host's model says, and where Wine
+// gives no short name a DOS path can hold, neither build reaches the
+// directory by the stand-in the Linux host shows for it.
+TEST(WineNamesTest, NamesWineKnowsByNoDosNameAreListedAsTheModelSays) {
+  TempDir dir;
+  std::map<std::string, std::string> expected;
+  const auto add = [&](const std::string& name) {
+    fs::create_directory(dir / name);
+    std::ofstream(dir / name / "P.MAK", std::ios::binary) << "file=a.c\r\n";
+    expected[name] = posix::WineShortName(name);
+  };
+  for (const auto& [name, shortName] : testing::ShortNamedNames()) add(name);
+  for (const auto& [name, wineShortName, standIn] : testing::kNamesWithoutDosShortName) add(name);
+  for (int c = 0x01; c < 0x20; ++c) add(std::string("c") + static_cast<char>(c) + "d");
+  for (const char* name : {"del\x7F", "abcdefghij\001k", "ab\tcdefghijkl", "x:y.z"}) add(name);
+  std::map<std::string, std::string> listed = WineListing(dir);
+  listed.erase(".");
+  listed.erase("..");
+  EXPECT_EQ(listed, expected);
+  fs::create_directory(dir / "sibling");
+  for (const auto& [name, wineShortName, standIn] : testing::kNamesWithoutDosShortName) {
+    const std::string typed = "..\\" + standIn + "\\p.mak";
+    const std::string notThere = "\"..\\" + standIn + "\\P.MAK\" does not exist";
+    EXPECT_EQ(RunTalvex({{typed}, dir / "sibling", {kUtf8}, {}}).output, notThere) << "Wine: " << name;
+    EXPECT_EQ(RunLinux({typed}, dir / "sibling").output, notThere) << "Linux: " << name;
   }
 }
 

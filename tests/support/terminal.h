@@ -10,7 +10,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,27 @@ class Terminal {
     }
     return true;
   }
+  // Waits until a process of the terminal other than the shell sleeps in
+  // poll, as TALVEX does in its key wait once it has thrown away the keys
+  // typed before: a key typed from then on is the one it takes.
+  bool WaitForKeyWait(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!AProcessPolls()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  // Types the keys again and again until the text has appeared, for a
+  // wait whose start cannot be seen (under Wine): a key typed before it is
+  // thrown away.
+  bool TypeUntil(const std::string& keys, const std::string& text,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do Type(keys);
+    while (!WaitFor(text, std::chrono::milliseconds(200)) && std::chrono::steady_clock::now() < end);
+    return output_.find(text) != std::string::npos;
+  }
   // The shell's exit status; reads what is left first.
   int Finish() {
     while (ReadSome(10000)) {
@@ -84,6 +109,25 @@ class Terminal {
     if (count <= 0) return false;
     output_.append(buffer, static_cast<std::size_t>(count));
     return true;
+  }
+
+  bool AProcessPolls() const {
+    std::error_code ignored;
+    for (const fs::directory_entry& process : fs::directory_iterator("/proc", ignored)) {
+      const std::string pid = process.path().filename();
+      if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(child_)) continue;
+      std::ifstream stat(process.path() / "stat");
+      const std::string line(std::istreambuf_iterator<char>(stat), {});
+      // After the name in parentheses: state, parent, group, session.
+      std::istringstream fields(line.substr(std::min(line.rfind(')') + 1, line.size())));
+      char state;
+      pid_t parent, group, session = -1;
+      fields >> state >> parent >> group >> session;
+      if (session != child_) continue;
+      std::ifstream wchan(process.path() / "wchan");
+      if (std::string(std::istreambuf_iterator<char>(wchan), {}) == "do_sys_poll") return true;
+    }
+    return false;
   }
 
   int master_ = -1;
