@@ -130,7 +130,8 @@ Entries ReadDirectoryFor(HeldDirectory& held, int directory, std::string_view pa
   // A directory that may be passed but not read still has the entry of
   // the exact name.
   struct stat status;
-  if (error == EACCES && sys::fstatat(directory, std::string(part).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+  if (error == EACCES &&
+      sys::fstatat(directory, std::string(part).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
     found = {{}, std::string(part), {std::string(part)}, true};
   else if (error != 0 && error != ENOENT && error != ENOTDIR)
     found.status = DosStatusFromErrno(error);

@@ -132,7 +132,8 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
 }
 
 DosResult<DosHandle> PosixDos::CreatedOver(const UnixPath& mapped) {
-  const DosResult<DosHandle> opened = OpenedAsListed(written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY)));
+  const DosResult<DosHandle> opened =
+      OpenedAsListed(written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY)));
   if (opened.status.Ok() && sys::ftruncate(opened.value, 0) != 0) {
     const DosStatus status = DosStatusFromErrno(errno);
     sys::close(opened.value);
