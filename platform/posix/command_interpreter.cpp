@@ -44,7 +44,7 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
 
 // Runs one line's program and waits for it; false when it cannot be run.
 bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, ChildStart& start) {
-  const UnixPath program = MapDosPath(held, command.program);
+  const UnixPath program = MapDosPath(held, command.program, LastPart::kNamedEntry);
   if (!program.status.Ok() || program.ambiguous) return false;
   return start.RunAndWait(program.Path(), command.arguments) == 0;
 }

@@ -236,11 +236,11 @@ int Reach(const UnixPath& path) { return path.status.Ok() ? 2 : path.directory.D
 // one holds the rest: the search and the open see the same path, so an
 // empty twin hides nothing and the open refuses the path as ambiguous.
 UnixPath LookUpFrom(HeldDirectory& held, UnixPath at, const std::vector<std::string_view>& parts,
-                    std::size_t i) {
+                    std::size_t i, LastPart last) {
   const std::string_view part = parts[i];
+  const bool exactSuffices = (i + 1 < parts.size() || last == LastPart::kNamedEntry) && KeepsCase(part);
   Entries entry = IsDotPart(part) ? Entries{{}, std::string(part), {std::string(part)}, true}
-                                  : FindEntry(held, at.directory.Descriptor(), part,
-                                              i + 1 < parts.size() && KeepsCase(part));
+                                  : FindEntry(held, at.directory.Descriptor(), part, exactSuffices);
   if (!entry.status.Ok()) return Failure(entry.status);
   at.ambiguous = at.ambiguous || IsAmbiguous(part, entry);
   if (i + 1 == parts.size()) {
@@ -273,7 +273,7 @@ UnixPath LookUpFrom(HeldDirectory& held, UnixPath at, const std::vector<std::str
       next.directory = Directory(descriptor, true);
       next.unixDirectory = JoinUnixPath(at.unixDirectory, name);
       next.ambiguous = at.ambiguous;
-      next = LookUpFrom(held, std::move(next), parts, i + 1);
+      next = LookUpFrom(held, std::move(next), parts, i + 1, last);
     }
     if (name == candidates.front() || Reach(next) > Reach(best)) best = std::move(next);
     if (Reach(best) == 2) break;
@@ -303,7 +303,7 @@ std::string UnixPath::Path() const {
   return name.empty() ? unixDirectory : JoinUnixPath(unixDirectory, name);
 }
 
-UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath) {
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, LastPart last) {
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
     if (UpperAscii(dosPath[0]) != 'A' + kRootDrive)
       return Failure(DosStatus::Failure(dos_error::kPathNotFound));
@@ -318,7 +318,7 @@ UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath) {
   if (!start.status.Ok()) return start;
   start.inHeldDirectory = start.directory.Descriptor() == held.Descriptor();
   if (parts.size() <= first) return start;
-  return LookUpFrom(held, std::move(start), parts, first);
+  return LookUpFrom(held, std::move(start), parts, first, last);
 }
 
 }  // namespace talvex::posix

@@ -80,6 +80,12 @@ int ForEachEntry(int directory, Each each) {
   return 0;
 }
 
-UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath);
+// What a lookup needs of the last part: every entry it answers to (a
+// search; make.bat, which must have one spelling), or only the entry it
+// names (a makefile read, a program run), which a part that keeps its
+// case names alone when an entry is spelled exactly as it.
+enum class LastPart { kEveryEntry, kNamedEntry };
+
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, LastPart last = LastPart::kEveryEntry);
 
 }  // namespace talvex::posix

@@ -41,8 +41,8 @@ DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
 
 // What DOS opens: the path mapped, refused when a part answers to two
 // entries and nothing tells which.
-UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
-  UnixPath mapped = MapDosPath(held, path);
+UnixPath MapForOpening(HeldDirectory& held, std::string_view path, LastPart last = LastPart::kEveryEntry) {
+  UnixPath mapped = MapDosPath(held, path, last);
   if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);
   return mapped;
 }
@@ -93,7 +93,7 @@ DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view patter
 
 DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess access) {
   if (access == OpenAccess::kReadOnly) {
-    const UnixPath mapped = MapForOpening(held_, path);
+    const UnixPath mapped = MapForOpening(held_, path, LastPart::kNamedEntry);
     if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
     return OpenedAsListed(OpenForReading(mapped));
   }
@@ -234,7 +234,7 @@ DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTa
   // make.bat is looked at afresh just before it runs: a twin made since it
   // was written is refused there.
   held_.ForgetListing();
-  const UnixPath mapped = MapForOpening(held_, program);
+  const UnixPath mapped = MapForOpening(held_, program, LastPart::kNamedEntry);
   ChildStart start(childDefaults_);
   int error = 0;
   if (mapped.status.Ok())
