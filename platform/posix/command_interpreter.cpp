@@ -110,12 +110,13 @@ void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail, Ch
   }
   for (const std::string_view line : SplitBatchLines(*text)) {
     if (StopAsked() != 0) return;
+    // Each line's program is looked up afresh: a program found in a listing
+    // kept and renamed since could not be started, though its name still
+    // answers to it; and what an earlier line's program did is seen.
+    held.ForgetListing();
     const BatchCommand command = ParseBatchLine(line);
     if (!command.program.empty() && !RunBatchCommand(held, command, start) && StopAsked() == 0)
       ReportBadCommand();
-    // What the program did to the directory, or a reader of the console
-    // meanwhile, is seen by the next line's lookup.
-    held.ForgetListing();
   }
 }
 

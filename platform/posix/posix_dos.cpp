@@ -47,6 +47,27 @@ UnixPath MapForOpening(HeldDirectory& held, std::string_view path, LastPart last
   return mapped;
 }
 
+const DosStatus& StatusOf(const DosStatus& status) { return status; }
+template <class T>
+const DosStatus& StatusOf(const DosResult<T>& result) {
+  return result.status;
+}
+
+// What `act` gives, done once more with the directory read afresh when it
+// fails on a listing kept from an earlier step: an entry found there may
+// have been renamed since, with the name still answering to it. A failed
+// act changes nothing, so it may be done again.
+template <class Act>
+auto Afresh(HeldDirectory& held, Act act) {
+  const bool listed = held.Listing() != nullptr;
+  auto result = act();
+  if (listed && !StatusOf(result).Ok()) {
+    held.ForgetListing();
+    result = act();
+  }
+  return result;
+}
+
 }  // namespace
 
 PosixDos::PosixDos(int argc, char** argv) : argc_(argc), argv_(argv), childDefaults_(TakeSignalsAtStart()) {}
@@ -82,6 +103,9 @@ DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
 }
 
 DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view pattern, std::uint8_t) {
+  // A search begins a step: it reads the directory afresh, and what it
+  // finds is kept for the open that follows.
+  held_.ForgetListing();
   const UnixPath mapped = MapDosPath(held_, pattern);
   if (!mapped.status.Ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);
@@ -92,19 +116,27 @@ DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view patter
 }
 
 DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess access) {
+  return Afresh(held_, [&] { return OpenMapped(path, access); });
+}
+
+DosResult<DosHandle> PosixDos::OpenMapped(std::string_view path, OpenAccess access) {
   if (access == OpenAccess::kReadOnly) {
     const UnixPath mapped = MapForOpening(held_, path, LastPart::kNamedEntry);
     if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-    return OpenedAsListed(OpenForReading(mapped));
+    return OpenForReading(mapped);
   }
   // A shell given a short name that leads elsewhere would run another make.bat.
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
-  return OpenedAsListed(written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY)));
+  return written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
+  return Afresh(held_, [&] { return CreateMapped(path); });
+}
+
+DosResult<DosHandle> PosixDos::CreateMapped(std::string_view path) {
   if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
   UnixPath mapped = MapForOpening(held_, path);
   if (mapped.status.Ok()) return CreatedOver(mapped);
@@ -132,18 +164,12 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
 }
 
 DosResult<DosHandle> PosixDos::CreatedOver(const UnixPath& mapped) {
-  const DosResult<DosHandle> opened =
-      OpenedAsListed(written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY)));
+  const DosResult<DosHandle> opened = written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
   if (opened.status.Ok() && sys::ftruncate(opened.value, 0) != 0) {
     const DosStatus status = DosStatusFromErrno(errno);
     sys::close(opened.value);
     return Failed<DosHandle>(status);
   }
-  return opened;
-}
-
-DosResult<DosHandle> PosixDos::OpenedAsListed(DosResult<DosHandle> opened) {
-  if (!opened.status.Ok()) held_.ForgetListing();
   return opened;
 }
 
@@ -192,8 +218,13 @@ DosStatus PosixDos::Close(DosHandle handle) {
 // The entry written, in the held directory, and only while it is that
 // file; other spellings are not touched.
 DosStatus PosixDos::NativeRemove(std::string_view path) {
-  const UnixPath mapped = MapDosPath(held_, path);
+  const DosStatus removed = Afresh(held_, [&] { return RemoveMapped(path); });
   held_.ForgetListing();
+  return removed;
+}
+
+DosStatus PosixDos::RemoveMapped(std::string_view path) {
+  const UnixPath mapped = MapDosPath(held_, path);
   if (written_.IsNamedWritten(mapped)) return written_.Remove();
   if (!mapped.status.Ok()) return mapped.status;
   const int directory = mapped.directory.Descriptor();

@@ -39,11 +39,13 @@ class PosixDos : public ListingDos {
   void EndProcess(int exitStatus) override;
 
  private:
+  // The open, the create and the delete of what a path names, each
+  // looked up once.
+  DosResult<DosHandle> OpenMapped(std::string_view path, OpenAccess access);
+  DosResult<DosHandle> CreateMapped(std::string_view path);
+  DosStatus RemoveMapped(std::string_view path);
   // A create over an existing file: taken as make.bat before it is cut.
   DosResult<DosHandle> CreatedOver(const UnixPath& mapped);
-  // The result of an open of an entry the lookup found: a failure may come
-  // from a change that the listing kept does not show, so it is forgotten.
-  DosResult<DosHandle> OpenedAsListed(DosResult<DosHandle> opened);
 
   // Joined when asked for: the constructor allocates nothing.
   int argc_;
