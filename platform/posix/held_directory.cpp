@@ -107,8 +107,4 @@ const DosResult<std::string>& HeldDirectory::DosForm() {
 
 bool HeldDirectory::ShownFormLeadsBack() { return DosForm().status.Ok() && leadsBack_; }
 
-void HeldDirectory::Made(std::string_view name) {
-  if (listing_) listing_->emplace_back(name);
-}
-
 }  // namespace talvex::posix

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,8 +44,6 @@ class HeldDirectory {
   const std::vector<std::string>* Listing() const { return listing_ ? &*listing_ : nullptr; }
   // Keeps what a read of the directory found.
   void KeepListing(std::vector<std::string> names) { listing_ = std::move(names); }
-  // An entry this run has just made where no entry of the name was.
-  void Made(std::string_view name);
   void ForgetListing() { listing_.reset(); }
 
  private:

@@ -148,16 +148,11 @@ DosResult<DosHandle> PosixDos::CreateMapped(std::string_view path) {
   std::transform(mapped.name.begin(), mapped.name.end(), mapped.name.begin(), LowerAscii);
   const int fd = sys::openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    const DosResult<DosHandle> recorded = written_.RecordMade(mapped, fd);
-    if (recorded.status.Ok() && mapped.inHeldDirectory)
-      held_.Made(mapped.name);
-    else
-      held_.ForgetListing();  // taken back, or made elsewhere
-    return recorded;
-  }
-  const int error = errno;
+  // What the directory holds after the create is read afresh: a twin
+  // made meanwhile is refused at the open that follows.
   held_.ForgetListing();
+  if (fd >= 0) return written_.RecordMade(mapped, fd);
+  const int error = errno;
   // Made by another since the lookup: the create is over that file.
   if (error == EEXIST && (mapped = MapForOpening(held_, path)).status.Ok()) return CreatedOver(mapped);
   return Failed<DosHandle>(DosStatusFromErrno(error, HostOperation::kCreate));
