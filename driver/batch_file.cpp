@@ -71,9 +71,9 @@ void WriteBatchFile(Program& program, const std::string& path, std::string_view 
     program.end.RaiseFatalError(error_code::kPathFileAccessError);
 }
 
-void RunBatchFile(Program& program) {
+void RunBatchFile(Program& program, const std::string& path) {
   const std::optional<std::string> shell = program.dos.EnvironmentValue(kShellVariable);
-  program.end.Check(program.dos.Execute(shell ? *shell : kDefaultShell, kShellTail), ShellFailureCode);
+  program.end.Check(program.dos.Execute(shell ? *shell : kDefaultShell, kShellTail, path), ShellFailureCode);
 }
 
 // The name has no wildcard, so what the search finds is the file at the

@@ -19,8 +19,8 @@ std::string BatchFilePath(Program& program);
 void WriteBatchFile(Program& program, const std::string& path, std::string_view bytes);
 
 // The shell named by COMSPEC ("\COMMAND.COM" without it) runs make.bat;
-// its exit status is not looked at.
-void RunBatchFile(Program& program);
+// its exit status is not looked at. `path` is make.bat's, as written.
+void RunBatchFile(Program& program, const std::string& path);
 
 // Deletes every ordinary file that the search for the path finds.
 void DeleteBatchFile(Program& program, const std::string& path);

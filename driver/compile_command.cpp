@@ -49,7 +49,7 @@ void RunCompileCommand(Program& program, BuildSettings&& settings) {
   program.dos.WriteConsole(kBanner);
   const std::string batchFile = BatchFilePath(program);
   WriteBatchFile(program, batchFile, MakeBatLine(program, pieces) + "\r\n");
-  RunBatchFile(program);
+  RunBatchFile(program, batchFile);
   DeleteBatchFile(program, batchFile);
   program.end.EndProgram();
 }

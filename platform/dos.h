@@ -185,7 +185,11 @@ class Dos {
   virtual void WaitForKey() = 0;
 
   // Load and execute: runs the program with the tail and waits for it.
-  virtual DosStatus Execute(std::string_view program, std::string_view commandTail) = 0;
+  // `batchFile`, by its full path, is what the run deletes after it: a host
+  // that cannot come back to the run after the program (the MS-DOS one,
+  // when its image cannot come back) deletes it and ends there itself.
+  virtual DosStatus Execute(std::string_view program, std::string_view commandTail,
+                            std::string_view batchFile) = 0;
 
   // The bytes the makefile is read through, the host's trade of memory for
   // speed. The reader takes at least its longest line and a read behind it

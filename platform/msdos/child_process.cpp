@@ -9,39 +9,43 @@
 namespace talvex::msdos {
 namespace {
 
-struct ExecParameterBlock {
-  std::uint16_t environment;  // 0: a copy of ours
-  FarPointer tail;
-  FarPointer firstFcb;
-  FarPointer secondFcb;
+// What the resident part copies in before the EXEC: offsets in the data
+// segment and sizes in paragraphs from the PSP.
+struct ExecRequest {
+  std::uint16_t program;
+  std::uint16_t tail;
+  std::uint16_t batchFile;
+  std::uint16_t used;
+  std::uint16_t blockSize;
 };
-static_assert(sizeof(ExecParameterBlock) == 14);
+static_assert(sizeof(ExecRequest) == 10);
+
+// The EXEC, made from the resident part (resident_part.S); the DOS error.
+std::uint16_t ExecuteFromResidentPart(const ExecRequest& request) {
+  std::uint16_t error;
+  asm volatile("calll talvex_execute" : "=a"(error) : "S"(Offset(&request)) : "memory", "cc");
+  return error;
+}
 
 }  // namespace
 
-std::uint16_t ExecuteProgram(std::uint16_t pspSegment, const char* program, std::string_view commandTail) {
+std::uint16_t ExecuteProgram(std::uint16_t pspSegment, const char* program, std::string_view commandTail,
+                             const char* batchFile) {
   // A tail holds 126 bytes; its count stands before them and a CR after.
   commandTail = commandTail.substr(0, kMaxCommandTail);
   char tail[kMaxCommandTail + 2];
   tail[0] = static_cast<char>(commandTail.size());
   std::memcpy(tail + 1, commandTail.data(), commandTail.size());
   tail[commandTail.size() + 1] = '\r';
-  // Two unopened FCBs: drive 0 and a blank name.
-  char fcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 0, 0, 0};
-  const std::uint16_t data = DataSegment();
-  const ExecParameterBlock block{0, {Offset(tail), data}, {Offset(fcb), data}, {Offset(fcb), data}};
 
   // Everything above the heap's break goes to the program.
   Heap& heap = ProgramHeap();
+  const std::uint16_t data = DataSegment();
   const std::uint16_t blockSize = BlockParagraphs(pspSegment);
   const std::uint16_t dataStart = static_cast<std::uint16_t>(data - pspSegment);
-  std::uint16_t used = static_cast<std::uint16_t>(dataStart + (heap.Break() + 15) / 16);
-  ResizeBlock(pspSegment, used);
-  const std::uint16_t error = LoadAndExecute(program, &block);
-  // A program that stayed resident behind the block leaves less than it
-  // had: a refused resize names the most DOS can give, and that is taken.
-  std::uint16_t wanted = blockSize;
-  if (!ResizeBlock(pspSegment, wanted)) ResizeBlock(pspSegment, wanted);
+  const std::uint16_t used = static_cast<std::uint16_t>(dataStart + (heap.Break() + 15) / 16);
+  const std::uint16_t error =
+      ExecuteFromResidentPart({Offset(program), Offset(tail), Offset(batchFile), used, blockSize});
   // The arena header says what the block holds now, whatever DOS answered.
   const std::uint16_t regained = BlockParagraphs(pspSegment);
   heap.SetLimit(DataSegmentLimit(static_cast<std::uint32_t>(pspSegment + regained - data)));

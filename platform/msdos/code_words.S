@@ -3,13 +3,9 @@
 
   .pushsection .text.talvex_code_words,"ax",@progbits
   /* The data segment, noted by _start (entry.S): for the handlers
-     (interrupt_handlers.S) and for the return from EXEC. */
+     (interrupt_handlers.S). */
   .globl talvex_data_segment
 talvex_data_segment: .word 0
-  /* ESP across EXEC (LoadAndExecute in msdos_calls.cpp): DOS 2 loses SS:SP
-     there. */
-  .globl talvex_exec_stack
-talvex_exec_stack: .long 0
   .popsection
 
   /* Tells the linker that this code needs no executable stack. */

@@ -1,12 +1,6 @@
 #include "platform/msdos/msdos_calls.h"
 
 namespace talvex::msdos {
-namespace {
-
-std::uint16_t exitCode;
-std::uint16_t carry;
-
-}  // namespace
 
 void CallDos(Registers& r) {
   asm volatile(
@@ -92,31 +86,6 @@ bool ResizeBlock(std::uint16_t segment, std::uint16_t& paragraphs) {
       : "r"(segment)
       : "memory", "cc");
   return !failed;
-}
-
-// The stack pointer is kept, and the data segment found, in words of the
-// code segment (code_words.S).
-std::uint16_t LoadAndExecute(const char* program, const void* parameterBlock) {
-  asm volatile(
-      "pushal\n\t"
-      "movl %%esp, %%cs:talvex_exec_stack\n\t"
-      "int $0x21\n\t"
-      "movw %%cs:talvex_data_segment, %%bx\n\t"
-      "cli\n\t"
-      "movw %%bx, %%ss\n\t"
-      "movl %%cs:talvex_exec_stack, %%esp\n\t"
-      "sti\n\t"
-      "movw %%bx, %%ds\n\t"
-      "movw %%bx, %%es\n\t"
-      "sbbw %%cx, %%cx\n\t"
-      "movw %%ax, %[exitCode]\n\t"
-      "movw %%cx, %[carry]\n\t"
-      "popal"
-      : [exitCode] "=m"(exitCode), [carry] "=m"(carry)
-      : "a"(static_cast<std::uint16_t>(dos_function::kLoadAndExecute << 8)), "d"(Offset(program)),
-        "b"(Offset(parameterBlock))
-      : "memory", "cc");
-  return carry != 0 ? exitCode : 0;
 }
 
 }  // namespace talvex::msdos

@@ -29,7 +29,6 @@ constexpr std::uint8_t kFileAttributes = 0x43;   // AL 0 gets them into CX
 constexpr std::uint8_t kDeviceControl = 0x44;    // AL 0 device information
 constexpr std::uint8_t kGetCurrentDirectory = 0x47;
 constexpr std::uint8_t kResizeMemoryBlock = 0x4A;
-constexpr std::uint8_t kLoadAndExecute = 0x4B;  // AL 0 load and execute
 constexpr std::uint8_t kTerminate = 0x4C;
 constexpr std::uint8_t kFindFirst = 0x4E;
 constexpr std::uint8_t kFindNext = 0x4F;
@@ -83,10 +82,5 @@ bool ResizeBlock(std::uint16_t segment, std::uint16_t& paragraphs);
 inline std::uint16_t BlockParagraphs(std::uint16_t segment) {
   return PeekWord(static_cast<std::uint16_t>(segment - 1), 3);
 }
-
-// 4B00h, load and execute. Every register the caller keeps is saved and
-// the stack is taken back afterwards, since DOS 2 loses SS:SP there.
-// Returns the DOS error number, 0 when the program ran.
-std::uint16_t LoadAndExecute(const char* program, const void* parameterBlock);
 
 }  // namespace talvex::msdos

@@ -278,7 +278,8 @@ void MsdosDos::WriteConsole(std::string_view bytes) {
 
 void MsdosDos::WaitForKey() { WaitForKeyOnConsole(); }
 
-DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTail) {
+DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTail,
+                            std::string_view batchFile) {
   AsciizPath name;
   if (!ToAsciiz(program, name)) return DosStatus::Failure(dos_error::kPathNotFound);
   // A device (NUL, or any name DOS takes for one, C:\D\NUL.COM) holds no
@@ -292,8 +293,11 @@ DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTa
     Close(open.ax);
     if (device) return DosStatus::Failure(dos_error::kAccessDenied);
   }
+  // make.bat was written by this path, so DOS took it and it fits.
+  AsciizPath batchPath;
+  ToAsciiz(batchFile, batchPath);
   RestoreSystemHandlers();
-  const std::uint16_t error = ExecuteProgram(psp_, name, commandTail);
+  const std::uint16_t error = ExecuteProgram(psp_, name, commandTail, batchPath);
   InstallOwnHandlers();
   if (error != 0) return DosStatus::Failure(error);
   return DosStatus::Success();

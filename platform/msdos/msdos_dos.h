@@ -30,7 +30,8 @@ class MsdosDos : public Dos {
   bool IsConsole(StandardHandle handle) override;
   void WriteConsole(std::string_view bytes) override;
   void WaitForKey() override;
-  DosStatus Execute(std::string_view program, std::string_view commandTail) override;
+  DosStatus Execute(std::string_view program, std::string_view commandTail,
+                    std::string_view batchFile) override;
   // The longest line and a read of 1 KB behind it: the rest of the 64 KB
   // data segment is for the strings.
   std::size_t ReadBufferSize() override { return 33792; }

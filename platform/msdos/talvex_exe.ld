@@ -34,10 +34,15 @@ SECTIONS
 
   .text 0 : AT(HEADER_SIZE)
   {
+    /* Right after the PSP: what stays while the rest waits in XMS or EMS. */
+    *(.text.talvex_resident)
+    . = ALIGN(16);
+    __resident_end = .;
     *(.text.talvex_entry)
     *(.text .text.*)
   }
   __code_size = SIZEOF(.text);
+  __resident_paragraphs = __resident_end / 16;
   __code_paragraphs = (__code_size + 15) / 16;
 
   .data 0 : AT(HEADER_SIZE + __code_paragraphs * 16)
@@ -81,6 +86,6 @@ SECTIONS
 ASSERT(__code_size <= 0x10000, "TALVEX.EXE: the code is over 64 KB")
 /* A small margin over what it takes: the commit that raises this says why
    TALVEX.EXE grew. */
-ASSERT(__file_size <= 33000, "TALVEX.EXE: over its budget of 33,000 bytes")
+ASSERT(__file_size <= 35000, "TALVEX.EXE: over its budget of 35,000 bytes")
 ASSERT(SIZEOF(.rel.dyn) == 0 && SIZEOF(.got) == 0, "TALVEX.EXE: relocations for a loader DOS does not have")
 ASSERT(__stack_top < 0xC000, "TALVEX.EXE: data and stack leave too little of the segment for the heap")

@@ -6,14 +6,11 @@
 
 namespace talvex::posix {
 
-bool IsTheEntry(const FileIdentity& file, int directory, const std::string& name) {
-  struct stat entry;
-  return sys::fstatat(directory, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && IdentityOf(entry) == file;
-}
-
 bool IsTheEntry(int fd, int directory, const std::string& name) {
-  struct stat file;
-  return sys::fstat(fd, &file) == 0 && IsTheEntry(IdentityOf(file), directory, name);
+  struct stat file, entry;
+  return sys::fstat(fd, &file) == 0 &&
+         sys::fstatat(directory, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+         IdentityOf(file) == IdentityOf(entry);
 }
 
 }  // namespace talvex::posix

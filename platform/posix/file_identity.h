@@ -19,9 +19,7 @@ struct FileIdentity {
 inline FileIdentity IdentityOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
 
 // Whether the entry `name` of the directory, not followed if a link, is
-// the file; false when it cannot be looked at.
-bool IsTheEntry(const FileIdentity& file, int directory, const std::string& name);
-// The same for the file open on fd.
+// the file open on fd; false when either cannot be looked at.
 bool IsTheEntry(int fd, int directory, const std::string& name);
 
 }  // namespace talvex::posix

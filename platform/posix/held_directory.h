@@ -32,8 +32,9 @@ class HeldDirectory {
 
   // Whether every short name the DOS form shows leads back to this
   // directory alone under Wine's lookup, so that a shell given the form
-  // runs here.
-  bool ShownFormLeadsBack();
+  // runs here: access denied when one leads elsewhere or there is no DOS
+  // form, the error when a name could not be looked up.
+  DosStatus ShownFormLeadsBack();
 
   // The names of the directory's entries as the last read of it found
   // them, kept only while every change since is one this run made itself:
@@ -50,7 +51,7 @@ class HeldDirectory {
   int descriptor_;
   int openError_;
   std::optional<DosResult<std::string>> dosForm_;
-  bool leadsBack_ = false;
+  DosStatus leadsBack_;
   std::optional<std::vector<std::string>> listing_;
 };
 

@@ -72,12 +72,16 @@ int ForEachEntry(int directory, Each each) {
       outOfMemory();
     return error;
   }
+  // The end of the directory leaves errno as it was; a failure sets it.
+  errno = 0;
   while (const dirent* entry = sys::readdir(stream)) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") each(name);
+    errno = 0;
   }
+  const int error = errno;
   sys::closedir(stream);
-  return 0;
+  return error;
 }
 
 // What a lookup needs of the last part: every entry it answers to (a

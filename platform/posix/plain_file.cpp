@@ -18,21 +18,27 @@ namespace {
 bool IsOnlySpelling(const UnixPath& mapped) { return mapped.names.size() == 1 && !mapped.ambiguous; }
 
 // A file bind-mounted over the entry is another mount than the directory
-// that holds it; a kernel that cannot say counts as the same mount.
-bool OnDirectorysMount(int directory, int fd) {
+// that holds it (access denied); a kernel that cannot say counts as the
+// same mount.
+DosStatus OnDirectorysMount(int directory, int fd) {
   struct statx ofDirectory, ofFile;
   if (sys::statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofDirectory) != 0 ||
       sys::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofFile) != 0)
-    return errno == ENOSYS;
-  if ((ofDirectory.stx_mask & ofFile.stx_mask & STATX_MNT_ID) == 0) return true;
-  return ofDirectory.stx_mnt_id == ofFile.stx_mnt_id;
+    return errno == ENOSYS ? DosStatus::Success() : DosStatusFromErrno(errno);
+  if ((ofDirectory.stx_mask & ofFile.stx_mask & STATX_MNT_ID) == 0 ||
+      ofDirectory.stx_mnt_id == ofFile.stx_mnt_id)
+    return DosStatus::Success();
+  return DosStatus::Failure(dos_error::kAccessDenied);
 }
 
 // A hidden or system file is not DOS's to overwrite.
-bool MayWrite(const UnixPath& mapped, int fd, const struct stat& status) {
-  return MayChange(mapped, status) &&
-         (DosAttributesOfOpenFile(fd) & (dos_attribute::kHidden | dos_attribute::kSystem)) == 0 &&
-         OnDirectorysMount(mapped.directory.Descriptor(), fd);
+DosStatus MayWrite(const UnixPath& mapped, int fd, const struct stat& status) {
+  if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
+  const DosResult<std::uint8_t> attributes = DosAttributesOfOpenFile(fd);
+  if (!attributes.status.Ok()) return attributes.status;
+  if ((attributes.value & (dos_attribute::kHidden | dos_attribute::kSystem)) != 0)
+    return DosStatus::Failure(dos_error::kAccessDenied);
+  return OnDirectorysMount(mapped.directory.Descriptor(), fd);
 }
 
 }  // namespace
@@ -51,8 +57,14 @@ DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, s
     return Failed<int>(DosStatusFromErrno(errno));
   }
   struct stat opened;
-  if (sys::fstat(fd, &opened) != 0 || IdentityOf(opened) != IdentityOf(seen) ||
-      sys::fcntl(fd, F_SETFL, sys::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  int fileFlags = -1;
+  if (sys::fstat(fd, &opened) != 0 || (fileFlags = sys::fcntl(fd, F_GETFL)) < 0 ||
+      sys::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
+    const DosStatus failed = DosStatusFromErrno(errno);
+    sys::close(fd);
+    return Failed<int>(failed);
+  }
+  if (IdentityOf(opened) != IdentityOf(seen)) {
     sys::close(fd);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
@@ -70,9 +82,12 @@ DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
   const DosResult<int> opened = OpenSeenFile(directory, mapped.name, access | O_NOFOLLOW, status);
   if (!opened.status.Ok()) return opened;
   // What was opened is checked, not what the name showed before.
-  if (!(access == O_RDONLY ? IsPlainFile(status) : MayWrite(mapped, opened.value, status))) {
+  const DosStatus allowed = access != O_RDONLY    ? MayWrite(mapped, opened.value, status)
+                            : IsPlainFile(status) ? DosStatus::Success()
+                                                  : DosStatus::Failure(dos_error::kAccessDenied);
+  if (!allowed.Ok()) {
     sys::close(opened.value);
-    return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
+    return Failed<int>(allowed);
   }
   return opened;
 }

@@ -126,7 +126,8 @@ DosResult<DosHandle> PosixDos::OpenMapped(std::string_view path, OpenAccess acce
     return OpenForReading(mapped);
   }
   // A shell given a short name that leads elsewhere would run another make.bat.
-  if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  if (const DosStatus leadsBack = held_.ShownFormLeadsBack(); !leadsBack.Ok())
+    return Failed<DosHandle>(leadsBack);
   const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
   return written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
@@ -137,7 +138,8 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
 }
 
 DosResult<DosHandle> PosixDos::CreateMapped(std::string_view path) {
-  if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  if (const DosStatus leadsBack = held_.ShownFormLeadsBack(); !leadsBack.Ok())
+    return Failed<DosHandle>(leadsBack);
   UnixPath mapped = MapForOpening(held_, path);
   if (mapped.status.Ok()) return CreatedOver(mapped);
   if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
@@ -169,7 +171,7 @@ DosResult<DosHandle> PosixDos::CreatedOver(const UnixPath& mapped) {
 }
 
 DosResult<std::size_t> PosixDos::Read(DosHandle handle, char* buffer, std::size_t size) {
-  const ssize_t count = sys::Uninterrupted(sys::read, handle, buffer, size);
+  const ssize_t count = sys::read(handle, buffer, size);
   if (count < 0) return Failed<std::size_t>(DosStatusFromErrno(errno));
   return {DosStatus::Success(), static_cast<std::size_t>(count)};
 }
@@ -187,8 +189,7 @@ DosResult<std::size_t> PosixDos::Write(DosHandle handle, std::string_view bytes)
   }
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t count =
-        sys::Uninterrupted(sys::write, handle, bytes.data() + written, bytes.size() - written);
+    const ssize_t count = sys::write(handle, bytes.data() + written, bytes.size() - written);
     if (count < 0) {
       // The disk took what it could: the caller sees the short count.
       if (errno != ENOSPC && errno != EFBIG && errno != EDQUOT)
@@ -245,7 +246,7 @@ void PosixDos::WriteConsole(std::string_view bytes) {
   // changed the directory.
   held_.ForgetListing();
   while (!bytes.empty()) {
-    const ssize_t count = sys::Uninterrupted(sys::write, STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t count = sys::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (count <= 0) return;  // a console that takes nothing loses the text, as on DOS
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
@@ -256,16 +257,20 @@ void PosixDos::WaitForKey() {
   held_.ForgetListing();
 }
 
-DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail) {
+DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail, std::string_view) {
   // make.bat is looked at afresh just before it runs: a twin made since it
   // was written is refused there.
   held_.ForgetListing();
   const UnixPath mapped = MapForOpening(held_, program, LastPart::kNamedEntry);
   ChildStart start(childDefaults_);
   int error = 0;
+  // Only a COMMAND.COM known to be missing leaves the run to the built-in
+  // interpreter.
+  const bool missing =
+      mapped.status.error == dos_error::kFileNotFound || mapped.status.error == dos_error::kPathNotFound;
   if (mapped.status.Ok())
     error = start.RunAndWait(mapped.Path(), SplitCommandArguments(commandTail));
-  else if (NamesRootCommandCom(program))
+  else if (missing && NamesRootCommandCom(program))
     RunCommandInterpreter(held_, commandTail, start);
   else
     return mapped.status;

@@ -41,6 +41,15 @@ std::uint8_t DosAttributeBits(const char* value, long length) {
 
 namespace {
 
+// The bits of the value a read of user.DOSATTRIB gave: none when the file
+// has none, the file system keeps none, or it is too long for Wine's
+// buffer; any other failure is the read's.
+DosResult<std::uint8_t> DosAttributeBitsRead(const char* value, ssize_t length) {
+  if (length < 0 && errno != ENODATA && errno != ENOTSUP && errno != ERANGE)
+    return Failed<std::uint8_t>(DosStatusFromErrno(errno));
+  return {DosStatus::Success(), DosAttributeBits(value, length)};
+}
+
 // What the file type, the mode and the name say.
 std::uint8_t AttributesOfKind(std::string_view name, const struct stat& status) {
   std::uint8_t attributes = 0;
@@ -52,22 +61,26 @@ std::uint8_t AttributesOfKind(std::string_view name, const struct stat& status) 
 
 }  // namespace
 
-std::uint8_t DosAttributes(int directory, std::string_view name, const struct stat& status) {
+DosResult<std::uint8_t> DosAttributes(int directory, std::string_view name, const struct stat& status) {
   // No call reads an attribute relative to a directory descriptor; the
   // descriptor's own path in /proc reaches the same directory.
   const std::string path = "/proc/self/fd/" + std::to_string(directory) + "/" + std::string(name);
   char text[kMaxDosAttributeText];
-  return AttributesOfKind(name, status) |
-         DosAttributeBits(text, sys::getxattr(path.c_str(), kDosAttributeName, text, sizeof text));
+  DosResult<std::uint8_t> bits =
+      DosAttributeBitsRead(text, sys::getxattr(path.c_str(), kDosAttributeName, text, sizeof text));
+  bits.value |= AttributesOfKind(name, status);
+  return bits;
 }
 
-std::uint8_t DosAttributesOfOpenFile(int fd) {
+DosResult<std::uint8_t> DosAttributesOfOpenFile(int fd) {
   char text[kMaxDosAttributeText];
-  return DosAttributeBits(text, sys::fgetxattr(fd, kDosAttributeName, text, sizeof text));
+  return DosAttributeBitsRead(text, sys::fgetxattr(fd, kDosAttributeName, text, sizeof text));
 }
 
-std::uint8_t DosAttributesOfOpenEntry(int fd, std::string_view name, const struct stat& status) {
-  return AttributesOfKind(name, status) | DosAttributesOfOpenFile(fd);
+DosResult<std::uint8_t> DosAttributesOfOpenEntry(int fd, std::string_view name, const struct stat& status) {
+  DosResult<std::uint8_t> bits = DosAttributesOfOpenFile(fd);
+  bits.value |= AttributesOfKind(name, status);
+  return bits;
 }
 
 DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
@@ -76,11 +89,21 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
   const auto consider = [&](std::string_view name, std::string dosName) {
     if (dosName.empty() || !MatchesDosPattern(mapped.lastPart, dosName)) return;
     struct stat status;
-    if (sys::fstatat(directory, std::string(name).c_str(), &status, 0) != 0 ||
-        !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
+    if (sys::fstatat(directory, std::string(name).c_str(), &status, 0) != 0) {
+      // An entry gone since it was listed, or a link that leads nowhere or
+      // nowhere it may, is not there; any other failure is the search's.
+      const bool entrysOwn = errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES;
+      if (!entrysOwn && result.status.Ok()) result.status = DosStatusFromErrno(errno);
       return;
+    }
+    if (!(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) return;
+    const DosResult<std::uint8_t> attributes = DosAttributes(directory, name, status);
+    if (!attributes.status.Ok()) {
+      if (result.status.Ok()) result.status = attributes.status;
+      return;
+    }
     std::transform(dosName.begin(), dosName.end(), dosName.begin(), UpperAscii);
-    result.value.push_back({std::move(dosName), DosAttributes(directory, name, status)});
+    result.value.push_back({std::move(dosName), attributes.value});
   };
   if (mapped.lastPart.find_first_of("*?") == std::string::npos) {
     // Without wildcards the search is the lookup of one name, which may
@@ -96,6 +119,7 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
                                                         : DosStatusFromErrno(error);
     return result;
   }
+  if (!result.status.Ok()) return result;
   std::sort(result.value.begin(), result.value.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
   return result;

@@ -199,7 +199,7 @@ void Win32Dos::WriteConsole(std::string_view bytes) {
 
 void Win32Dos::WaitForKey() { WaitForKeyOnConsole(); }
 
-DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTail) {
+DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTail, std::string_view) {
   return RunProgram(std::string(program), std::string(commandTail));
 }
 

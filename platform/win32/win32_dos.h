@@ -24,7 +24,8 @@ class Win32Dos : public ListingDos {
   bool IsConsole(StandardHandle handle) override;
   void WriteConsole(std::string_view bytes) override;
   void WaitForKey() override;
-  DosStatus Execute(std::string_view program, std::string_view commandTail) override;
+  DosStatus Execute(std::string_view program, std::string_view commandTail,
+                    std::string_view batchFile) override;
 
  protected:
   std::string CommandArguments() override;

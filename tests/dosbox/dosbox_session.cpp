@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -63,12 +64,34 @@ std::string ScreenText(const std::string& cells) {
   return text;
 }
 
+// DOSBox's settings for the drivers.
+std::string DriverSettings(MemoryDrivers drivers) {
+  switch (drivers) {
+    case MemoryDrivers::kXmsAndEms:
+      return "[dos]\nxms=true\nems=true\n";
+    case MemoryDrivers::kEmsAlone:
+      return "[dos]\nxms=false\nems=true\n";
+    case MemoryDrivers::kNeither:
+      break;
+  }
+  return "[dos]\nxms=false\nems=false\n";
+}
+
 }  // namespace
+
+MemoryDrivers SessionDrivers() {
+  const char* drivers = std::getenv("TALVEX_DOSBOX_DRIVERS");
+  const std::string name = drivers ? drivers : "";
+  if (name == "ems") return MemoryDrivers::kEmsAlone;
+  if (name == "none") return MemoryDrivers::kNeither;
+  return MemoryDrivers::kXmsAndEms;
+}
 
 DosboxSession::DosboxSession() : drive_(root_ / "c") {
   for (const char* directory : {"BIN", "T"}) fs::create_directories(drive_ / directory);
   fs::copy_file(TALVEX_DOS_EXE, drive_ / "BIN" / "TALVEX.EXE");
-  for (const char* tool : {"HOOK.COM", "RC.COM", "RUN.COM", "TSR.COM"})
+  for (const char* tool :
+       {"HOOK.COM", "HOSTILE.COM", "LAUNCH.COM", "PROBE.COM", "RC.COM", "RUN.COM", "STARVE.COM", "TSR.COM"})
     fs::copy_file(fs::path(TALVEX_DOS_TOOLS) / tool, drive_ / "BIN" / tool);
   WriteHost(drive_ / "T" / "EMPTY", "");
 }
@@ -228,8 +251,8 @@ void DosboxSession::Run() {
       "[sdl]\noutput=surface\n[dosbox]\nmachine=svga_s3\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
       "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[sblaster]\nsbtype=none\n"
       "[gus]\ngus=false\n[midi]\nmpu401=none\n[joystick]\njoysticktype=none\n"
-      "[serial]\nserial1=disabled\nserial2=disabled\n[autoexec]\n" +
-          Autoexec());
+      "[serial]\nserial1=disabled\nserial2=disabled\n" +
+          DriverSettings(SessionDrivers()) + "[autoexec]\n" + Autoexec());
   fs::create_directory(root_ / "home");  // DOSBox keeps its own settings file there
   int seconds = kSessionSeconds;
   for (const DosCase& c : cases_) seconds += c.typist ? kTypistSeconds : 1;

@@ -24,6 +24,22 @@ inline const char kRecordingCompiler[] = "C:\\BIN\\RC.COM";
 inline const char kResidentShell[] = "C:\\BIN\\TSR.COM";
 // TALVEX run with INT 21h hooked so that get file attributes fails.
 inline const char kFailingAttributes[] = "C:\\BIN\\HOOK.COM";
+// A program of 4 KB that runs DOSBox's shell with its own tail.
+inline const char kLauncher[] = "C:\\BIN\\LAUNCH.COM";
+// Prints what XMS and EMS have free, the largest memory block, the vectors
+// TALVEX takes and the Break flag.
+inline const char kProbe[] = "C:\\BIN\\PROBE.COM";
+// TALVEX run with XMS or EMS taken, or XMS moves failing, as its tail's
+// first word says.
+inline const char kStarve[] = "C:\\BIN\\STARVE.COM";
+// A shell that changes vectors, raises a critical error and Ctrl-Break.
+inline const char kHostileShell[] = "C:\\BIN\\HOSTILE.COM";
+
+// The memory drivers DOSBox gives its DOS: both (its default), EMS alone
+// or neither, as TALVEX_DOSBOX_DRIVERS says ("ems", "none"; else both),
+// so that CTest can run the suite under each.
+enum class MemoryDrivers { kXmsAndEms, kEmsAlone, kNeither };
+MemoryDrivers SessionDrivers();
 
 // The 16 bytes before a memory block that describe it.
 inline constexpr std::size_t kArenaHeaderSize = 16;

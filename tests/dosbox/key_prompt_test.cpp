@@ -40,5 +40,30 @@ TEST(DosKeyPromptTest, WaitsForAKeyOnlyWhenBothHandlesAreTheConsole) {
   EXPECT_LT(redirected.screen.ticks, kTypistKeyTick) << "it waited for a key";
 }
 
+// With the image kept in XMS or EMS and a shell left resident behind the
+// block, the resident part reports the delete that failed and waits as
+// the run does; without either, the run itself does.
+TEST(DosKeyPromptTest, TheReportAfterAShellLeftResidentWaitsForAKeyToo) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  session.Write(here + "\\PROJ.MAK", "file=a.c\r\n");
+  session.Write(here + "\\RC.BAT", "@del make.bat\r\n");
+  DosCase console{here, " proj.mak", {std::string("COMSPEC=") + kResidentShell}};
+  console.typist = true;
+  const std::size_t prompted = session.Add(console);
+  session.Run();
+
+  const ProgramRun& result = session.Result(prompted);
+  ASSERT_TRUE(result.exitStatus) << result.problem;
+  EXPECT_EQ(*result.exitStatus, 255);
+  const std::string report = WithoutErrorLocation(Report("File not found")) + "\r\n" + kPrompt;
+  const std::string screen = WithoutErrorLocation(result.screen.text);
+  ASSERT_GE(screen.size(), report.size()) << screen;
+  EXPECT_EQ(screen.substr(screen.size() - report.size()), report);
+  EXPECT_EQ(result.screen.cursorColumn, 0);
+  EXPECT_FALSE(result.screen.keyWaiting);
+  EXPECT_GE(result.screen.ticks, kTypistKeyTick) << "the key typed before the prompt ended the wait";
+}
+
 }  // namespace
 }  // namespace talvex::testing

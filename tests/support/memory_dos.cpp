@@ -176,7 +176,7 @@ DosStatus MemoryDos::NativeRemove(std::string_view path) {
   return DosStatus::Success();
 }
 
-DosStatus MemoryDos::Execute(std::string_view program, std::string_view commandTail) {
+DosStatus MemoryDos::Execute(std::string_view program, std::string_view commandTail, std::string_view) {
   executed.push_back(std::string(program) + "|" + std::string(commandTail));
   if (auto injected = InjectedFault(Operation::kExecute)) return *injected;
   return runner ? runner(program, commandTail) : DosStatus::Success();

@@ -88,7 +88,8 @@ class MemoryDos : public ListingDos {
   }
   void WriteConsole(std::string_view bytes) override { console += bytes; }
   void WaitForKey() override { ++keyWaits; }
-  DosStatus Execute(std::string_view program, std::string_view commandTail) override;
+  DosStatus Execute(std::string_view program, std::string_view commandTail,
+                    std::string_view batchFile) override;
   std::size_t ReadBufferSize() override { return readBuffer.value_or(Dos::ReadBufferSize()); }
 
  protected:

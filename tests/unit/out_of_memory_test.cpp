@@ -97,8 +97,9 @@ class MemoryGoneAfterShellDos : public MemoryDos {
  public:
   bool hostHasMemory = true;
 
-  DosStatus Execute(std::string_view program, std::string_view commandTail) override {
-    const DosStatus status = MemoryDos::Execute(program, commandTail);
+  DosStatus Execute(std::string_view program, std::string_view commandTail,
+                    std::string_view batchFile) override {
+    const DosStatus status = MemoryDos::Execute(program, commandTail, batchFile);
     failing = kAll;
     return status;
   }

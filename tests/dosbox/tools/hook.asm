@@ -7,10 +7,7 @@
 
 MEMORY  equ 800h                  ; bytes this program keeps
 
-start:  mov sp, MEMORY - 2
-        mov ah, 4Ah               ; TALVEX runs in what is given back
-        mov bx, MEMORY / 16
-        int 21h
+%include "keep_memory.inc"
         mov ax, 3521h
         int 21h
         mov [system], bx

@@ -7,13 +7,7 @@
 
 MEMORY  equ 400h                  ; bytes this program keeps
 
-start:  mov sp, MEMORY - 2
-        mov ah, 4Ah               ; the shell runs in what is given back
-        mov bx, MEMORY / 16
-        int 21h
-
-        mov dx, shell
-        call exec_own_tail
+%include "run_shell.inc"
 
         mov ax, 3100h             ; stay resident, exit code 0
         mov dx, MEMORY / 16
