@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,34 @@ TEST_F(PosixDosTest, ATwinOnTheWayIsAmbiguousInTheSearchAsAtTheOpen) {
       if (opened.status.Ok()) dos_.Close(opened.value);
       for (const char* top : {"tools1", "TOOLS1", "Tools1"}) fs::remove_all(root_ / directory / top);
     }
+  }
+}
+
+// The open after a search uses what the search read of the directory,
+// and looks again when the entry found there is gone by then: the file
+// the name answers to now is opened, or refused, as a fresh lookup finds.
+TEST_F(PosixDosTest, AnEntryChangedAfterTheSearchIsLookedUpAgainByTheOpen) {
+  const struct {
+    std::vector<std::string> renamedTo;  // p.mak's new names; none when it is deleted
+    int error;
+  } cases[] = {
+      {{"P.mak"}, dos_error::kNone},
+      {{}, dos_error::kFileNotFound},
+      {{"P.mak", "p.MAK"}, dos_error::kAccessDenied},
+  };
+  for (const auto& [renamedTo, error] : cases) {
+    Touch("p.mak");
+    FindState state;
+    ASSERT_TRUE(dos_.FindFirst(DosPath("P.MAK"), 0, state).status.Ok());
+    if (renamedTo.empty())
+      fs::remove(root_ / "p.mak");
+    else
+      fs::rename(root_ / "p.mak", root_ / renamedTo.front());
+    for (std::size_t i = 1; i < renamedTo.size(); ++i) Touch(renamedTo[i]);
+    const DosResult<DosHandle> opened = dos_.Open(DosPath("P.MAK"), OpenAccess::kReadOnly);
+    EXPECT_EQ(opened.status.error, error) << renamedTo.size();
+    if (opened.status.Ok()) dos_.Close(opened.value);
+    for (const std::string& name : renamedTo) fs::remove(root_ / name);
   }
 }
 
