@@ -238,6 +238,10 @@ int Reach(const UnixPath& path) { return path.status.Ok() ? 2 : path.directory.D
 UnixPath LookUpFrom(HeldDirectory& held, UnixPath at, const std::vector<std::string_view>& parts,
                     std::size_t i, LastPart last) {
   const std::string_view part = parts[i];
+  if (i + 1 == parts.size() && last == LastPart::kNotLookedUp) {
+    at.lastPart = part;
+    return at;
+  }
   const bool exactSuffices = (i + 1 < parts.size() || last == LastPart::kNamedEntry) && KeepsCase(part);
   Entries entry = IsDotPart(part) ? Entries{{}, std::string(part), {std::string(part)}, true}
                                   : FindEntry(held, at.directory.Descriptor(), part, exactSuffices);

@@ -103,16 +103,20 @@ DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
 }
 
 DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view pattern, std::uint8_t) {
+  // make.bat after the shell is the file written, or it is not found: a
+  // twin of another spelling is not it.
+  if (NamesWritten(pattern)) return written_.FindEntries();
   // A search begins a step: it reads the directory afresh, and what it
   // finds is kept for the open that follows.
   held_.ForgetListing();
   const UnixPath mapped = MapDosPath(held_, pattern);
   if (!mapped.status.Ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);
-  // make.bat after the shell is the file written, or it is not found: a
-  // twin of another spelling is not it.
-  if (written_.IsNamedWritten(mapped)) return written_.FindEntries();
   return FindMatches(mapped);
+}
+
+bool PosixDos::NamesWritten(std::string_view path) {
+  return written_.IsRecorded() && written_.IsNamedWritten(MapDosPath(held_, path, LastPart::kNotLookedUp));
 }
 
 DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess access) {
@@ -220,8 +224,8 @@ DosStatus PosixDos::NativeRemove(std::string_view path) {
 }
 
 DosStatus PosixDos::RemoveMapped(std::string_view path) {
+  if (NamesWritten(path)) return written_.Remove();
   const UnixPath mapped = MapDosPath(held_, path);
-  if (written_.IsNamedWritten(mapped)) return written_.Remove();
   if (!mapped.status.Ok()) return mapped.status;
   const int directory = mapped.directory.Descriptor();
   struct stat status;

@@ -40,6 +40,9 @@ class PosixDos : public ListingDos {
   void EndProcess(int exitStatus) override;
 
  private:
+  // Whether the path names make.bat as written: known by its identity, it
+  // needs no lookup of the last part.
+  bool NamesWritten(std::string_view path);
   // The open, the create and the delete of what a path names, each
   // looked up once.
   DosResult<DosHandle> OpenMapped(std::string_view path, OpenAccess access);
