@@ -62,12 +62,17 @@ std::uint8_t AttributesOfKind(std::string_view name, const struct stat& status) 
 }  // namespace
 
 DosResult<std::uint8_t> DosAttributes(int directory, std::string_view name, const struct stat& status) {
-  // No call reads an attribute relative to a directory descriptor; the
-  // descriptor's own path in /proc reaches the same directory.
-  const std::string path = "/proc/self/fd/" + std::to_string(directory) + "/" + std::string(name);
+  const std::string entry(name);
   char text[kMaxDosAttributeText];
-  DosResult<std::uint8_t> bits =
-      DosAttributeBitsRead(text, sys::getxattr(path.c_str(), kDosAttributeName, text, sizeof text));
+  ssize_t length = sys::getxattrat(directory, entry.c_str(), kDosAttributeName, text, sizeof text);
+  // A kernel without the call (or a filter that forbids it): the
+  // descriptor's own path in /proc reaches the same directory, at the cost
+  // of a walk through a process's fresh /proc entries (about 25 us).
+  if (length < 0 && (errno == ENOSYS || errno == EPERM)) {
+    const std::string path = "/proc/self/fd/" + std::to_string(directory) + "/" + entry;
+    length = sys::getxattr(path.c_str(), kDosAttributeName, text, sizeof text);
+  }
+  DosResult<std::uint8_t> bits = DosAttributeBitsRead(text, length);
   bits.value |= AttributesOfKind(name, status);
   return bits;
 }

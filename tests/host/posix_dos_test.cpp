@@ -14,11 +14,13 @@
 #include "platform/posix/lookup.h"
 #include "tests/host/posix_dos_fixture.h"
 #include "tests/support/not_plain_files.h"
+#include "tests/support/system_call_override.h"
 
 namespace talvex::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using posix::sys::SystemCalls;
 
 // A search matches each entry by its 8.3 name as Wine shows it: the name
 // when it is valid 8.3, else its Wine short name.
@@ -42,6 +44,28 @@ TEST_F(PosixDosTest, SearchesSeeOrdinaryEntriesByTheir8Dot3Names) {
                                              "X_~~~YUD.MAK"}));
   EXPECT_EQ(dos_.FindFirst(DosPath("X_~~~YUD.MAK"), 0, state).value, "X_~~~YUD.MAK");
   EXPECT_FALSE(dos_.FindFirst(DosPath("NONE.*"), 0, state).status.Ok());
+}
+
+// A kernel before 6.13 has no call that reads an attribute relative to a
+// directory: the search reads it through the directory's path in /proc,
+// and sees hidden and system as with the call.
+TEST_F(PosixDosTest, AttributesAreReadWithoutTheAtCallToo) {
+  Touch("a.mak");
+  Touch("hidden.mak", "0x2");
+  Touch("system.mak", "0x4");
+  const SystemCallOverride noAtCall(
+      &SystemCalls::getxattrat, +[](int, const char*, const char*, void*, std::size_t) -> ssize_t {
+        errno = ENOSYS;
+        return -1;
+      });
+  FindState state;
+  std::vector<std::string> found;
+  for (DosResult<std::string> r = dos_.FindFirst(DosPath("*.MAK"), 0, state); r.status.Ok();
+       r = dos_.FindNext(state))
+    found.push_back(r.value);
+  EXPECT_EQ(found, std::vector<std::string>{"A.MAK"});
+  const DosResult<std::string> hidden = dos_.FindFirst(DosPath("HIDDEN.MAK"), dos_attribute::kHidden, state);
+  EXPECT_EQ(hidden.value, "HIDDEN.MAK");
 }
 
 // Only a regular file is a file to a search: a device, FIFO or socket
