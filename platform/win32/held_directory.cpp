@@ -7,19 +7,20 @@
 #include "platform/dos_names.h"
 #include "platform/win32/code_pages.h"
 #include "platform/win32/names.h"
+#include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 
 HeldDirectory::HeldDirectory()
     // Not shared for deleting: while TALVEX runs, Windows lets no one
     // rename or remove it.
-    : handle_(CreateFileW(L".", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)),
+    : handle_(sys::CreateFileW(L".", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)),
       identity_(IdentityOf(handle_)) {
   wchar_t full[MAX_PATH], shortPath[MAX_PATH];
-  DWORD length = GetCurrentDirectoryW(MAX_PATH, full);
+  DWORD length = sys::GetCurrentDirectoryW(MAX_PATH, full);
   const std::wstring longForm(full, length < MAX_PATH ? length : 0);
-  length = GetShortPathNameW(longForm.c_str(), shortPath, MAX_PATH);
+  length = sys::GetShortPathNameW(longForm.c_str(), shortPath, MAX_PATH);
   const std::string shortForm = Utf8(length > 0 && length < MAX_PATH ? shortPath : longForm);
   shown_ = DosFromUtf8(shortForm);
   // Under Wine a short name is a hash of the long one, which an entry of
@@ -37,7 +38,7 @@ WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {
       !SameName(dosPath.substr(0, 2), shown_.substr(0, 2))) {
     std::string path = Utf8FromDos(dosPath);
     const std::size_t typedFrom = std::min<std::size_t>(path.size(), 3);
-    return {std::move(path), typedFrom, false};
+    return {ThroughEntriesThatHoldIt(path, typedFrom), typedFrom, false};
   }
   const std::vector<std::string_view> shown = PathParts(shown_), given = PathParts(dosPath),
                                       heldParts = PathParts(held);
@@ -51,6 +52,7 @@ WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {
   for (std::size_t i = common; i < given.size(); ++i)
     resolved.path.append("\\").append(Utf8FromDos(given[i]));
   if (resolved.path.size() == 2 || IsSeparator(dosPath.back())) resolved.path += '\\';
+  resolved.path = ThroughEntriesThatHoldIt(resolved.path, resolved.typedFrom);
   return resolved;
 }
 

@@ -9,12 +9,13 @@
 #include "platform/win32/code_pages.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/plain_file.h"
+#include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 
 DosResult<std::vector<FoundEntry>> FindMatches(const std::string& directory, std::string_view namePattern) {
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(Wide(directory + "*").c_str(), &entry);
+  const HANDLE search = sys::FindFirstFileW(Wide(directory + "*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE)
     return Failed<std::vector<FoundEntry>>(DosStatusFromWin32(GetLastError()));
   std::vector<FoundEntry> matches;
@@ -34,8 +35,8 @@ DosResult<std::vector<FoundEntry>> FindMatches(const std::string& directory, std
     // refuses a name that two answer to. The low attribute bits are DOS's own.
     std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
     matches.push_back({std::move(name), static_cast<std::uint8_t>(entry.dwFileAttributes & 0xFF)});
-  } while (FindNextFileW(search, &entry));
-  FindClose(search);
+  } while (sys::FindNextFileW(search, &entry));
+  sys::FindClose(search);
   return {DosStatus::Success(), std::move(matches)};
 }
 
