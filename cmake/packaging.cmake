@@ -9,14 +9,16 @@ else()
 endif()
 set(TALVEX_MAINTAINER ${talvex_packager} CACHE STRING
     "Who answers for the packages: a name and an e-mail address in angle brackets")
-set(TALVEX_HOMEPAGE "https://example.org/talvex/" CACHE STRING "Where the packages are published")
+set(TALVEX_HOMEPAGE "" CACHE STRING "Where the packages are published; the packages name none when empty")
 # The release's date, in the DOS package's form (debian/changelog has it too).
 set(talvex_release_date 2026-12-23)
 
 set(CPACK_PACKAGE_NAME talvex)
 set(CPACK_PACKAGE_VENDOR TALVEX)
 set(CPACK_PACKAGE_CONTACT ${TALVEX_MAINTAINER})
-set(CPACK_PACKAGE_HOMEPAGE_URL ${TALVEX_HOMEPAGE})
+if(TALVEX_HOMEPAGE)
+  set(CPACK_PACKAGE_HOMEPAGE_URL ${TALVEX_HOMEPAGE})
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "build front end for the RC compiler, driven by a makefile of key=value lines")
 
 if(WIN32 OR TALVEX_DOS)

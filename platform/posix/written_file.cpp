@@ -103,7 +103,7 @@ DosResult<std::vector<FoundEntry>> WrittenFile::FindEntries() const {
     if (still.error != dos_error::kFileNotFound) result.status = still;
     return result;
   }
-  const DosResult<std::uint8_t> attributes = DosAttributes(held_.Descriptor(), name_, status);
+  const DosResult<std::uint8_t> attributes = DosAttributesOfOpenEntry(kept_, name_, status);
   if (!attributes.status.Ok()) return Failed<std::vector<FoundEntry>>(attributes.status);
   std::string name = SearchNameOf(name_);
   std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
