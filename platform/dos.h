@@ -32,6 +32,13 @@ constexpr int kFatalExitStatus = 255;
 // Before the key wait: lets the user see the report before a key can end
 // the run.
 constexpr int kPauseBeforeKeyWaitMilliseconds = 150;
+// Drives are numbered from 0 (A) to 25 (Z).
+constexpr int kDriveCount = 26;
+constexpr bool IsDrive(int drive) { return drive >= 0 && drive < kDriveCount; }
+// The longest full DOS path the program builds, and the pattern a search
+// of a whole directory adds to one.
+constexpr std::size_t kMaxResolvedPathLength = 129;
+constexpr std::string_view kMatchEverything = "*.*";
 
 // DOS error numbers (INT 21h, AX on carry) and extended errors (59h).
 namespace dos_error {

@@ -59,6 +59,12 @@ bool WineShowsAsItIs(std::string_view name) {
   });
 }
 
+std::string CreatedName(std::string_view name) {
+  std::string created(name);
+  for (char& c : created) c = LowerAscii(c);
+  return created;
+}
+
 bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
   const FcbName wanted = ToFcbName(pattern);
   const FcbName actual = ToFcbName(name);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace talvex {
@@ -14,9 +15,27 @@ constexpr std::size_t kBaseLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 
 // Both separate the parts of a DOS path.
-constexpr bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+constexpr std::string_view kSeparators = "\\/";
+constexpr bool IsSeparator(char c) { return c == kSeparators[0] || c == kSeparators[1]; }
 
 constexpr bool IsWildcard(char c) { return c == '*' || c == '?'; }
+
+constexpr bool HoldsWildcard(std::string_view name) {
+  for (char c : name)
+    if (IsWildcard(c)) return true;
+  return false;
+}
+
+// What follows the last separator of a path, or its drive.
+constexpr std::string_view LastPart(std::string_view path) {
+  std::size_t start = path.size();
+  while (start > 0 && !IsSeparator(path[start - 1]) && path[start - 1] != ':') --start;
+  return path.substr(start);
+}
+
+// A name DOS makes shows in lower case, as short FAT names do: make.bat is
+// then spelled as the shell is told to run it.
+std::string CreatedName(std::string_view name);
 
 // A byte that ResolveFileName refuses anywhere in a name: a control byte
 // or one of "+,:;<=>[]|.

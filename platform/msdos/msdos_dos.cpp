@@ -18,10 +18,9 @@ constexpr std::uint16_t kTailOffset = 0x80;
 constexpr std::uint16_t kEnvironmentOffset = 0x2C;
 constexpr std::size_t kMaxEnvironmentSize = 32768;
 constexpr std::size_t kSegmentSize = 0x10000;
-// The longest path handed to DOS: a resolved path of 129 characters and
-// the "*.*" a search may add. A longer one (only COMSPEC can be) is none
-// that DOS could find.
-constexpr std::size_t kMaxPathLength = 132;
+// The longest path handed to DOS: a resolved path and the "*.*" a search
+// may add. A longer one (only COMSPEC can be) is none that DOS could find.
+constexpr std::size_t kMaxPathLength = kMaxResolvedPathLength + kMatchEverything.size();
 // 47h writes at most 64 bytes on MS-DOS and 79 on DOSBox (a directory of
 // 78 characters); no DOS path reaches 128.
 constexpr std::size_t kDirectoryBufferSize = 128;
@@ -153,7 +152,7 @@ int MsdosDos::CurrentDrive() {
 }
 
 DosStatus MsdosDos::CheckDrive(int drive) {
-  if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
+  if (!IsDrive(drive)) return DosStatus::Failure(dos_error::kInvalidDrive);
   Registers r = Function(dos_function::kGetDiskFreeSpace);
   r.dx = static_cast<std::uint16_t>(drive + 1);
   ClearCriticalRecord();

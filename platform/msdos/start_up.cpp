@@ -47,6 +47,6 @@ extern "C" void talvex_start() {
   for (Constructor* constructor = __init_array_start; constructor != __init_array_end; ++constructor)
     (*constructor)();
   ProgramMain(0, nullptr);
-  asm volatile("int $0x21" : : "a"(0x4C00));
+  asm volatile("int $0x21" : : "a"(std::uint16_t{talvex::msdos::dos_function::kTerminate << 8}));
   __builtin_unreachable();
 }

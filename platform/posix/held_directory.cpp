@@ -1,6 +1,5 @@
 #include "platform/posix/held_directory.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/posix/directory_entries.h"
 #include "platform/posix/errors.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
@@ -26,22 +26,15 @@ bool LeadsBack(int parent, const std::string& shortName, const struct stat& entr
   struct stat status;
   if (sys::fstatat(parent, shortName.c_str(), &status, 0) == 0)
     return IdentityOf(status) == IdentityOf(entry);
-  const int listing = sys::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return false;  // Wine could not look it up either
-  DIR* const stream = sys::fdopendir(listing);
-  if (stream == nullptr) {
-    sys::close(listing);
-    return false;
-  }
+  // A directory that cannot be read leads nowhere: Wine could not look
+  // the name up either.
   bool leadsBack = false;
-  while (const dirent* found = sys::readdir(stream)) {
-    const std::string_view name = found->d_name;
-    if (name == "." || name == ".." || !NamesEntry(shortName, name)) continue;
-    leadsBack =
-        sys::fstatat(parent, found->d_name, &status, 0) == 0 && IdentityOf(status) == IdentityOf(entry);
-    break;
-  }
-  sys::closedir(stream);
+  ForEachEntry(parent, [&](std::string_view name) {
+    if (!NamesEntry(shortName, name)) return true;
+    leadsBack = sys::fstatat(parent, std::string(name).c_str(), &status, 0) == 0 &&
+                IdentityOf(status) == IdentityOf(entry);
+    return false;
+  });
   return leadsBack;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/ascii.h"
 #include "platform/dos_names.h"
+#include "platform/posix/directory_entries.h"
 #include "platform/posix/errors.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/names.h"
@@ -99,10 +100,11 @@ Entries TrySpellings(int directory, std::string_view part) {
 Entries ReadDirectoryFor(int directory, std::string_view part, bool exactExists) {
   Entries found;
   const int error = ForEachEntry(directory, [&](std::string_view name) {
-    if (!NamesEntry(part, name)) return;
+    if (!NamesEntry(part, name)) return true;
     found.names.emplace_back(name);
     found.exact = found.exact || name == part;
     if (name == part || (found.name != part && (found.name.empty() || name < found.name))) found.name = name;
+    return true;
   });
   // A directory that may be passed but not read still has the entry of
   // the exact name.

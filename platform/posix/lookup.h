@@ -4,19 +4,12 @@
 // directory opened before it.
 #pragma once
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
 #include "platform/posix/held_directory.h"
-#include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
 
@@ -56,29 +49,6 @@ struct UnixPath {
   // The entry's Unix path from the held directory, for running it.
   std::string Path() const;
 };
-
-// Calls `each` with the name of every entry of an open directory but "."
-// and "..": 0, or the errno that kept the directory from being read.
-template <class Each>
-int ForEachEntry(int directory, Each each) {
-  const int listing = sys::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* const stream = listing < 0 ? nullptr : sys::fdopendir(listing);
-  if (stream == nullptr) {
-    const int error = errno;
-    if (listing >= 0) sys::close(listing);
-    // No memory for the listing's buffer is out of memory, as for any
-    // allocation, not a directory that cannot be read.
-    if (const std::new_handler outOfMemory = std::get_new_handler(); error == ENOMEM && outOfMemory)
-      outOfMemory();
-    return error;
-  }
-  while (const dirent* entry = sys::readdir(stream)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") each(name);
-  }
-  sys::closedir(stream);
-  return 0;
-}
 
 UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath);
 

@@ -8,11 +8,6 @@
 
 namespace talvex::posix {
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
-}
-
 std::string DosShortNameOf(std::string_view name) {
   std::string shortName = WineShortName(name);
   if (!IsValidShortName(shortName)) shortName.clear();

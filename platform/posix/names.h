@@ -6,8 +6,6 @@
 
 namespace talvex::posix {
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 // The short name Wine gives a name that is not 8.3 to it, where a DOS name
 // can hold it; empty for the others: Wine lists a control byte in an
 // otherwise 8.3 name as it is, with no short name, and keeps a control

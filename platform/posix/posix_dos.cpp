@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/command_interpreter.h"
@@ -110,10 +111,8 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   if (mapped.status.Ok()) return CreatedOver(mapped);
   if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
   if (mapped.ambiguous) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
-  // A name DOS makes shows in lower case, as short FAT names do. A link
-  // left in its place meanwhile is not followed.
-  mapped.name = mapped.lastPart;
-  std::transform(mapped.name.begin(), mapped.name.end(), mapped.name.begin(), LowerAscii);
+  // A link left in its place meanwhile is not followed.
+  mapped.name = CreatedName(mapped.lastPart);
   const int fd = sys::openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd >= 0) return written_.RecordMade(mapped, fd);

@@ -13,6 +13,7 @@
 
 #include "platform/ascii.h"
 #include "platform/dos_names.h"
+#include "platform/posix/directory_entries.h"
 #include "platform/posix/errors.h"
 #include "platform/posix/names.h"
 #include "platform/posix/system_calls.h"
@@ -66,18 +67,19 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
     if (sys::fstatat(directory, std::string(name).c_str(), &status, 0) != 0 ||
         !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
       return;
-    std::transform(dosName.begin(), dosName.end(), dosName.begin(), UpperAscii);
-    result.value.push_back({std::move(dosName), DosAttributes(directory, name, status)});
+    result.value.push_back({UpperAsciiText(std::move(dosName)), DosAttributes(directory, name, status)});
   };
-  if (mapped.lastPart.find_first_of("*?") == std::string::npos) {
+  if (!HoldsWildcard(mapped.lastPart)) {
     // Without wildcards the search is the lookup of one name, which may
     // be the short name of a long one; each entry it answers to is listed,
     // as a wildcard lists them, so a hidden twin hides no other.
     for (const std::string& name : mapped.names) consider(name, SearchNameOf(name));
     return result;
   }
-  const int error =
-      ForEachEntry(directory, [&](std::string_view name) { consider(name, SearchNameOf(name)); });
+  const int error = ForEachEntry(directory, [&](std::string_view name) {
+    consider(name, SearchNameOf(name));
+    return true;
+  });
   if (error != 0) {
     result.status = error == ENOENT || error == ENOTDIR ? DosStatus::Failure(dos_error::kPathNotFound)
                                                         : DosStatusFromErrno(error);

@@ -84,8 +84,7 @@ void WrittenFile::LetGo() {
 }
 
 bool WrittenFile::IsNamedWritten(const UnixPath& mapped) const {
-  return !name_.empty() && mapped.inHeldDirectory &&
-         std::none_of(mapped.lastPart.begin(), mapped.lastPart.end(), IsWildcard) &&
+  return !name_.empty() && mapped.inHeldDirectory && !HoldsWildcard(mapped.lastPart) &&
          NamesEntry(mapped.lastPart, name_);
 }
 
@@ -93,9 +92,8 @@ DosResult<std::vector<FoundEntry>> WrittenFile::FindEntries() const {
   DosResult<std::vector<FoundEntry>> result;
   struct stat status;
   if (StillWritten(status).Ok()) {
-    std::string name = SearchNameOf(name_);
-    std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
-    result.value.push_back({name, DosAttributes(held_.Descriptor(), name_, status)});
+    result.value.push_back(
+        {UpperAsciiText(SearchNameOf(name_)), DosAttributes(held_.Descriptor(), name_, status)});
   }
   return result;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/win32/code_pages.h"
 #include "platform/win32/names.h"
@@ -34,7 +35,7 @@ HeldDirectory::HeldDirectory()
 WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {
   const std::string held = FinalPath(handle_);
   if (dosPath.size() < 2 || shown_.size() < 2 || held.size() < 2 || held[1] != ':' ||
-      !SameName(dosPath.substr(0, 2), shown_.substr(0, 2))) {
+      !EqualIgnoringAsciiCase(dosPath.substr(0, 2), shown_.substr(0, 2))) {
     std::string path = Utf8FromDos(dosPath);
     const std::size_t typedFrom = std::min<std::size_t>(path.size(), 3);
     return {std::move(path), typedFrom, false};
@@ -42,7 +43,9 @@ WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {
   const std::vector<std::string_view> shown = PathParts(shown_), given = PathParts(dosPath),
                                       heldParts = PathParts(held);
   std::size_t common = 0;
-  while (common < shown.size() && common < given.size() && SameName(shown[common], given[common])) ++common;
+  while (common < shown.size() && common < given.size() &&
+         EqualIgnoringAsciiCase(shown[common], given[common]))
+    ++common;
   // Each shown part not in the path is one step up from the held directory.
   const std::size_t kept = heldParts.size() - std::min(heldParts.size(), shown.size() - common);
   WindowsPath resolved{held.substr(0, 2), 0, common == shown.size() && given.size() == common + 1};

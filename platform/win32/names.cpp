@@ -7,40 +7,25 @@
 #include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/win32/code_pages.h"
+#include "platform/win32/directory_entries.h"
 
 namespace talvex::win32 {
 namespace {
 
 int EntriesAnswering(const std::string& directory, std::string_view name) {
   if (name.ends_with('.')) name.remove_suffix(1);  // "PROJ." is PROJ, as Windows looks it up
-  WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(Wide(directory + "*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return 0;
   int answering = 0;
-  do answering += SameName(Utf8(entry.cFileName), name) || SameName(Utf8(entry.cAlternateFileName), name);
-  while (FindNextFileW(search, &entry));
-  FindClose(search);
+  ForEachEntry(directory, [&](const WIN32_FIND_DATAW& entry) {
+    answering += EqualIgnoringAsciiCase(Utf8(entry.cFileName), name) ||
+                 EqualIgnoringAsciiCase(Utf8(entry.cAlternateFileName), name);
+  });
   return answering;
 }
 
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
-}
-
-std::string_view LastPart(std::string_view path) { return path.substr(path.find_last_of("\\/") + 1); }
-
 std::string DirectoryOf(std::string_view path) {
-  return std::string(path.substr(0, path.find_last_of("\\/") + 1));
-}
-
-std::string WithNameInLowerCase(std::string path) {
-  const std::size_t name = path.find_last_of("\\/") + 1;
-  std::transform(path.begin() + static_cast<std::ptrdiff_t>(name), path.end(),
-                 path.begin() + static_cast<std::ptrdiff_t>(name), LowerAscii);
-  return path;
+  return std::string(path.substr(0, path.size() - LastPart(path).size()));
 }
 
 std::vector<std::string_view> PathParts(std::string_view path) {
@@ -55,11 +40,9 @@ std::vector<std::string_view> PathParts(std::string_view path) {
 }
 
 bool OneEntryAnswersEach(const std::string& path, std::size_t from) {
-  for (std::size_t at = from; at < path.size();) {
-    const std::size_t end = std::find_if(path.begin() + at, path.end(), IsSeparator) - path.begin();
-    if (end > at && EntriesAnswering(path.substr(0, at), std::string_view(path).substr(at, end - at)) > 1)
-      return false;
-    at = end + 1;
+  for (const std::string_view part : PathParts(std::string_view(path).substr(from))) {
+    const std::size_t at = static_cast<std::size_t>(part.data() - path.data());
+    if (EntriesAnswering(path.substr(0, at), part) > 1) return false;
   }
   return true;
 }

@@ -9,15 +9,8 @@
 
 namespace talvex::win32 {
 
-bool SameName(std::string_view a, std::string_view b);
-
-// The last part of a path, and what comes before it, its separator too.
-std::string_view LastPart(std::string_view path);
+// What comes before the last part of a path, its separator too.
 std::string DirectoryOf(std::string_view path);
-
-// A name DOS makes shows in lower case, as short FAT names do: make.bat is
-// then spelled as the shell is told to run it.
-std::string WithNameInLowerCase(std::string path);
 
 // The parts of a path after its drive ("X:"), without empty ones.
 std::vector<std::string_view> PathParts(std::string_view path);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/win32/child_process.h"
 #include "platform/win32/code_pages.h"
@@ -64,7 +65,7 @@ int Win32Dos::CurrentDrive() {
 }
 
 DosStatus Win32Dos::CheckDrive(int drive) {
-  if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
+  if (!IsDrive(drive)) return DosStatus::Failure(dos_error::kInvalidDrive);
   const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
   const UINT type = GetDriveTypeA(root);
   if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) return DosStatus::Failure(dos_error::kInvalidDrive);
@@ -74,7 +75,7 @@ DosStatus Win32Dos::CheckDrive(int drive) {
 }
 
 DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
-  if (drive < 0 || drive >= 26) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  if (!IsDrive(drive)) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   const std::string& shown = held_.Shown();
   if (shown.size() >= 3 && UpperAscii(shown[0]) == 'A' + drive)
     return {DosStatus::Success(), shown.substr(3)};
@@ -92,7 +93,7 @@ DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
 }
 
 DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view pattern, std::uint8_t) {
-  const std::string_view namePattern = pattern.substr(pattern.find_last_of("\\/:") + 1);
+  const std::string_view namePattern = LastPart(pattern);
   const WindowsPath resolved = held_.Resolve(pattern);
   if (std::optional<std::vector<FoundEntry>> written = written_.Find(resolved))
     return {DosStatus::Success(), std::move(*written)};

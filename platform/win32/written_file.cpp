@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/win32/code_pages.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/names.h"
@@ -26,11 +27,6 @@ bool IsWindowsOwn(const std::optional<FileIdentity>& directory) {
     return length > 0 && length < MAX_PATH && IdentityAt(Utf8({path, length})) == directory;
   };
   return directory && (is(GetWindowsDirectoryW) || is(GetSystemDirectoryW));
-}
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
-  return text;
 }
 
 }  // namespace
@@ -56,9 +52,9 @@ DosResult<void*> WrittenFile::Create(const WindowsPath& resolved) {
   }
   if (existing.status.error != dos_error::kFileNotFound) return existing;
   // A new file only: a link left in its place is not followed.
-  const HANDLE file =
-      CreateFileW(Wide(WithNameInLowerCase(resolved.path)).c_str(), GENERIC_WRITE, kOneWriter, nullptr,
-                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file = CreateFileW(
+      Wide(DirectoryOf(resolved.path) + CreatedName(LastPart(resolved.path))).c_str(), GENERIC_WRITE,
+      kOneWriter, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError(HostOperation::kCreate));
   return {DosStatus::Success(), file};
 }
@@ -72,7 +68,7 @@ std::optional<std::vector<FoundEntry>> WrittenFile::Find(const WindowsPath& reso
   if (file == INVALID_HANDLE_VALUE) return matches;
   // The low attribute bits are DOS's own.
   if (IsStillWritten(file, resolved))
-    matches.push_back({Upper(name_), static_cast<std::uint8_t>(GetFileAttributesOf(file) & 0xFF)});
+    matches.push_back({UpperAsciiText(name_), static_cast<std::uint8_t>(GetFileAttributesOf(file) & 0xFF)});
   CloseHandle(file);
   return matches;
 }
@@ -154,7 +150,7 @@ void WrittenFile::LetGo() {
 }
 
 bool WrittenFile::Names(const WindowsPath& resolved) const {
-  return identity_ && resolved.inHeldDirectory && SameName(LastPart(resolved.path), name_);
+  return identity_ && resolved.inHeldDirectory && EqualIgnoringAsciiCase(LastPart(resolved.path), name_);
 }
 
 bool WrittenFile::IsTheEntry(void* file, const WindowsPath& resolved) const {

@@ -1,0 +1,25 @@
+// The one walk over a directory's entries.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/win32/code_pages.h"
+
+namespace talvex::win32 {
+
+// Calls `each` with every entry of the directory (a Windows path ending
+// in a separator): false, the last error set, for one that cannot be listed.
+template <class Each>
+bool ForEachEntry(const std::string& directory, Each each) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(Wide(directory + "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  do each(entry);
+  while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return true;
+}
+
+}  // namespace talvex::win32
