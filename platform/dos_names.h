@@ -1,6 +1,6 @@
-// The rules of DOS names, each once: the separators, the bytes DOS
-// refuses in a name, a valid 8.3 name, the names Wine shows by a short
-// name, and the wildcard matching of find first/next.
+// The rules of DOS names, each once: the separators and wildcards, the
+// bytes DOS refuses in a name, a valid 8.3 name, a created name's case, and
+// the wildcard matching of find first/next.
 #pragma once
 
 #include <cstddef>
@@ -49,11 +49,6 @@ constexpr bool IsRefusedInName(char c) {
 // separators or wildcards and none of the bytes DOS refuses. Case does
 // not matter.
 bool IsValidShortName(std::string_view name);
-
-// Whether Wine shows a Unix name to DOS as it is, not by a short name: no
-// blank, backslash, control byte, byte of 80h and above, wildcard, nothing
-// that ResolveFileName refuses, and no dot at the end.
-bool WineShowsAsItIs(std::string_view name);
 
 // Matches a name against a pattern field by field (8 base, 3 extension),
 // as DOS does: "*" fills the rest of its field with "?", "?" matches any

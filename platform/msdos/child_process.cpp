@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 #include "platform/msdos/msdos_calls.h"
 #include "platform/msdos/runtime/program_heap.h"
 

@@ -58,19 +58,17 @@ struct [[gnu::packed]] FindData {
   std::uint32_t size;
   char name[13];
 };
-static_assert(sizeof(FindData) == sizeof(FindState::msdosDiskTransferArea));
+static_assert(sizeof(FindData) == 43);
 
-void SetDiskTransferArea(FindState& state) {
+void SetDiskTransferArea(FindData& area) {
   Registers r = Function(dos_function::kSetDiskTransferArea);
-  r.dx = Offset(state.msdosDiskTransferArea.data());
+  r.dx = Offset(&area);
   CallDos(r);
 }
 
 // The entry that find first or next left in the disk transfer area.
-DosResult<FoundEntry> Found(const DosStatus& status, const FindState& state) {
+DosResult<FoundEntry> Found(const DosStatus& status, FindData& found) {
   if (!status.Ok()) return Failed<FoundEntry>(status);
-  FindData found;
-  std::memcpy(&found, state.msdosDiskTransferArea.data(), sizeof found);
   found.name[sizeof found.name - 1] = '\0';
   return {status, {found.name, found.attribute}};
 }
@@ -176,16 +174,18 @@ DosResult<std::string> MsdosDos::CurrentDirectory(int drive) {
 // DOS keeps its place in the search in the state's disk transfer area.
 DosResult<FoundEntry> MsdosDos::FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
                                                FindState& state) {
-  SetDiskTransferArea(state);
+  FindData& area = state.BeginPlace<FindData>();
+  SetDiskTransferArea(area);
   Registers r = Function(dos_function::kFindFirst);
   r.cx = attributes;
-  return Found(CallWithPath(r, pattern), state);
+  return Found(CallWithPath(r, pattern), area);
 }
 
 DosResult<FoundEntry> MsdosDos::FindNextEntry(FindState& state) {
-  SetDiskTransferArea(state);
+  FindData& area = state.ContinuedPlace<FindData>();
+  SetDiskTransferArea(area);
   Registers r = Function(dos_function::kFindNext);
-  return Found(Call(r), state);
+  return Found(Call(r), area);
 }
 
 DosResult<DosHandle> MsdosDos::NativeOpen(std::string_view path, OpenAccess access) {

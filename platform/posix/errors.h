@@ -1,7 +1,7 @@
 // errno as the DOS error it stands for.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 #include "platform/host_operation.h"
 
 namespace talvex::posix {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 
 namespace talvex::posix {
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 #include "platform/posix/system_calls.h"
 
 namespace talvex::posix {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 #include "platform/posix/held_directory.h"
 
 namespace talvex::posix {

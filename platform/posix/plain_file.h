@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 #include "platform/posix/lookup.h"
 
 namespace talvex::posix {

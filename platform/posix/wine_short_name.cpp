@@ -117,6 +117,14 @@ std::string HashedName(std::u16string_view name) {
 
 }  // namespace
 
+// Byte 7Fh is shown as itself, as Wine shows it.
+bool WineShowsAsItIs(std::string_view name) {
+  return !name.ends_with('.') && std::none_of(name.begin(), name.end(), [](char c) {
+    return c == ' ' || c == '\\' || static_cast<unsigned char>(c) >= 0x80 || IsWildcard(c) ||
+           IsRefusedInName(c);
+  });
+}
+
 std::string WineShortName(std::string_view name) {
   const std::u16string units = Utf16(name);
   return IsLegal8Dot3(units) ? std::string() : HashedName(units);

@@ -7,6 +7,11 @@
 
 namespace talvex::posix {
 
+// Whether Wine shows a Unix name to DOS as it is, not by a short name: no
+// blank, backslash, control byte, byte of 80h and above, wildcard, nothing
+// that ResolveFileName refuses, and no dot at the end.
+bool WineShowsAsItIs(std::string_view name);
+
 // Wine's short name of an entry, as Wine 8 lists it: up to four characters
 // of the name, "~", three characters of a hash of the whole name and up to
 // three of its extension, upper case, a control byte, "\\" or ":" kept;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 
 namespace talvex::win32 {
 

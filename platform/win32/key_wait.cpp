@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 
 namespace talvex::win32 {
 namespace {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_names.h"
 #include "platform/posix/wine_short_name.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
@@ -69,7 +68,7 @@ TEST(WineShellTest, CmdRunsMakeBatWhereTalvexWorksOrTheScriptRefuses) {
     EXPECT_EQ(result.exitStatus, 0) << name;
     EXPECT_FALSE(fs::exists(dir / name / "make.bat")) << name;
     const std::string here =
-        dir.DosPath() + "\\" + (WineShowsAsItIs(name) ? name : posix::WineShortName(name));
+        dir.DosPath() + "\\" + (posix::WineShowsAsItIs(name) ? name : posix::WineShortName(name));
     if (runs)
       EXPECT_EQ(dir.Read(name + "/args.txt"), "-L\"" + here + "\" -I\"" + here + "\" a.c\r\n") << name;
     else
