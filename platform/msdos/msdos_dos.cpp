@@ -96,7 +96,7 @@ MsdosDos::MsdosDos(std::uint16_t pspSegment) : psp_(pspSegment), dosMajorVersion
 DosStatus MsdosDos::Call(Registers& r) const {
   ClearCriticalRecord();
   CallDos(r);
-  return DosStatusOf(r, dosMajorVersion_);
+  return DosStatusFromRegisters(r, dosMajorVersion_);
 }
 
 DosStatus MsdosDos::CallWithPath(Registers& r, std::string_view path) const {
@@ -157,7 +157,7 @@ DosStatus MsdosDos::CheckDrive(int drive) {
   CallDos(r);
   r.carry = r.ax == 0xFFFF;
   r.ax = dos_error::kInvalidDrive;
-  return DosStatusOf(r, dosMajorVersion_);
+  return DosStatusFromRegisters(r, dosMajorVersion_);
 }
 
 DosResult<std::string> MsdosDos::CurrentDirectory(int drive) {
@@ -296,10 +296,9 @@ DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTa
   AsciizPath batchPath;
   ToAsciiz(batchFile, batchPath);
   RestoreSystemHandlers();
-  const std::uint16_t error = ExecuteProgram(psp_, name, commandTail, batchPath);
+  const DosStatus status = RunAndWait(psp_, name, commandTail, batchPath);
   InstallOwnHandlers();
-  if (error != 0) return DosStatus::Failure(error);
-  return DosStatus::Success();
+  return status;
 }
 
 void MsdosDos::EndProcess(int exitStatus) {

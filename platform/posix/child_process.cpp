@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/errors.h"
 #include "platform/posix/system_calls.h"
 
 extern char** environ;
@@ -49,7 +50,12 @@ KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
   sys::sigaction(SIGQUIT, &savedQuit_, nullptr);
 }
 
-int ChildStart::RunAndWait(const std::string& path, const std::vector<std::string>& arguments) {
+DosStatus ChildStart::RunAndWait(const std::string& path, const std::vector<std::string>& arguments) {
+  const int error = StartAndWait(path, arguments);
+  return error == 0 ? DosStatus::Success() : DosStatusFromSpawnError(error);
+}
+
+int ChildStart::StartAndWait(const std::string& path, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_vocabulary.h"
 #include "platform/posix/signals.h"
 
 namespace talvex::posix {
@@ -36,11 +37,13 @@ class ChildStart {
 
   // Starts the program at `path` with these arguments after its name and
   // the process's environment, and waits until it ends; its status is not
-  // read. 0, or the errno of a start that failed; a stop asked for before
-  // the start starts nothing.
-  int RunAndWait(const std::string& path, const std::vector<std::string>& arguments);
+  // read. A stop asked for before the start starts nothing.
+  DosStatus RunAndWait(const std::string& path, const std::vector<std::string>& arguments);
 
  private:
+  // 0, or the errno of a start that failed.
+  int StartAndWait(const std::string& path, const std::vector<std::string>& arguments);
+
   const sigset_t childDefaults_;
   KeyboardSignalsIgnored ignored_;
   StopsPassedOn stops_;

@@ -46,7 +46,7 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
 bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, ChildStart& start) {
   const UnixPath program = MapDosPath(held, command.program);
   if (!program.status.Ok() || program.ambiguous) return false;
-  return start.RunAndWait(program.Path(), command.arguments) == 0;
+  return start.RunAndWait(program.Path(), command.arguments).Ok();
 }
 
 }  // namespace

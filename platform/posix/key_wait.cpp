@@ -64,7 +64,7 @@ class RawMode {
 
 }  // namespace
 
-void WaitForKeyOnTerminal(int fd) {
+void WaitForKeyOnConsole(int fd) {
   // The pause is in raw mode already, so Ctrl-C typed then is a key that
   // is thrown away with the others, not a signal.
   RawMode raw(fd);

@@ -6,6 +6,6 @@ namespace talvex::posix {
 // Raw mode without echo or signal keys; keys typed before are thrown away,
 // one key is read and the rest of a multi-byte key discarded. The
 // terminal is restored on every path, a terminating signal included.
-void WaitForKeyOnTerminal(int fd);
+void WaitForKeyOnConsole(int fd);
 
 }  // namespace talvex::posix

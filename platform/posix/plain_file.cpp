@@ -8,6 +8,7 @@
 
 #include "platform/posix/errors.h"
 #include "platform/posix/file_identity.h"
+#include "platform/posix/mount_points.h"
 #include "platform/posix/names.h"
 #include "platform/posix/search.h"
 #include "platform/posix/system_calls.h"
@@ -17,22 +18,11 @@ namespace {
 
 bool IsOnlySpelling(const UnixPath& mapped) { return mapped.names.size() == 1 && !mapped.ambiguous; }
 
-// A file bind-mounted over the entry is another mount than the directory
-// that holds it; a kernel that cannot say counts as the same mount.
-bool OnDirectorysMount(int directory, int fd) {
-  struct statx ofDirectory, ofFile;
-  if (sys::statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofDirectory) != 0 ||
-      sys::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &ofFile) != 0)
-    return errno == ENOSYS;
-  if ((ofDirectory.stx_mask & ofFile.stx_mask & STATX_MNT_ID) == 0) return true;
-  return ofDirectory.stx_mnt_id == ofFile.stx_mnt_id;
-}
-
 // A hidden or system file is not DOS's to overwrite.
 bool MayWrite(const UnixPath& mapped, int fd, const struct stat& status) {
   return MayChange(mapped, status) &&
          (DosAttributesOfOpenFile(fd) & (dos_attribute::kHidden | dos_attribute::kSystem)) == 0 &&
-         OnDirectorysMount(mapped.directory.Descriptor(), fd);
+         !IsMountedAs(fd, mapped.directory.Descriptor());
 }
 
 }  // namespace

@@ -208,14 +208,14 @@ void PosixDos::WriteConsole(std::string_view bytes) {
   }
 }
 
-void PosixDos::WaitForKey() { WaitForKeyOnTerminal(STDIN_FILENO); }
+void PosixDos::WaitForKey() { WaitForKeyOnConsole(STDIN_FILENO); }
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail, std::string_view) {
   const UnixPath mapped = MapForOpening(held_, program);
   ChildStart start(childDefaults_);
-  int error = 0;
+  DosStatus status = DosStatus::Success();
   if (mapped.status.Ok())
-    error = start.RunAndWait(mapped.Path(), SplitCommandArguments(commandTail));
+    status = start.RunAndWait(mapped.Path(), SplitCommandArguments(commandTail));
   else if (NamesRootCommandCom(program))
     RunCommandInterpreter(held_, commandTail, start);
   else
@@ -226,7 +226,7 @@ DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTa
     written_.Remove();
     EndByStop(stop);
   }
-  return error == 0 ? DosStatus::Success() : DosStatusFromSpawnError(error);
+  return status;
 }
 
 void PosixDos::EndProcess(int exitStatus) { std::exit(exitStatus); }

@@ -9,6 +9,6 @@ namespace talvex::win32 {
 
 // Starts the program with the tail after its quoted name, on TALVEX's own
 // standard handles, and waits for it to end.
-DosStatus RunProgram(const std::string& program, const std::string& commandTail);
+DosStatus RunAndWait(const std::string& program, const std::string& commandTail);
 
 }  // namespace talvex::win32

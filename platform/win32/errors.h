@@ -6,7 +6,8 @@
 
 namespace talvex::win32 {
 
-DosStatus DosStatusFromWin32(unsigned long error, HostOperation operation = HostOperation::kOther);
+// The error given, as GetLastError gave it, or the last error itself.
+DosStatus DosStatusFromLastError(unsigned long error, HostOperation operation = HostOperation::kOther);
 DosStatus DosStatusFromLastError(HostOperation operation = HostOperation::kOther);
 
 }  // namespace talvex::win32

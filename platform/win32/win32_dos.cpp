@@ -18,18 +18,12 @@
 #include "platform/win32/names.h"
 #include "platform/win32/plain_file.h"
 #include "platform/win32/search.h"
+#include "platform/win32/signals.h"
 
 namespace talvex::win32 {
 namespace {
 
 constexpr DosHandle kFirstHandle = 5;
-
-// From the first console output on (the banner before make.bat, a
-// message, or the report and its key wait) Ctrl-C and Ctrl-Break no
-// longer end TALVEX, as on DOS with Ctrl-Break checking off: make.bat is
-// deleted and the report finished. They reach the shell and what it
-// runs, and at the key prompt they are a key.
-BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
 }  // namespace
 
@@ -94,7 +88,7 @@ DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
 
 DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view pattern, std::uint8_t) {
   const std::string_view namePattern = LastPart(pattern);
-  const WindowsPath resolved = held_.Resolve(pattern);
+  const WindowsPath resolved = MapDosPath(held_, pattern);
   if (std::optional<std::vector<FoundEntry>> written = written_.Find(resolved))
     return {DosStatus::Success(), std::move(*written)};
   return FindMatches(DirectoryOf(resolved.path), namePattern);
@@ -117,7 +111,7 @@ void* Win32Dos::Native(DosHandle handle) const {
 }
 
 DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess access) {
-  const WindowsPath resolved = held_.Resolve(path);
+  const WindowsPath resolved = MapDosPath(held_, path);
   if (access == OpenAccess::kWriteOnly) return Adopt(written_.Open(resolved));
   // Shared as DOS compatibility mode shares: readers alongside, one writer.
   const HANDLE file =
@@ -137,7 +131,7 @@ DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess acce
 }
 
 DosResult<DosHandle> Win32Dos::NativeCreate(std::string_view path) {
-  return Adopt(written_.Create(held_.Resolve(path)));
+  return Adopt(written_.Create(MapDosPath(held_, path)));
 }
 
 DosResult<std::size_t> Win32Dos::Read(DosHandle handle, char* buffer, std::size_t size) {
@@ -157,7 +151,7 @@ DosResult<std::size_t> Win32Dos::Write(DosHandle handle, std::string_view bytes)
     const DWORD error = GetLastError();
     // The disk took what it could: the caller sees the short count.
     if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL)
-      return Failed<std::size_t>(DosStatusFromWin32(error));
+      return Failed<std::size_t>(DosStatusFromLastError(error));
   }
   return {DosStatus::Success(), count};
 }
@@ -178,7 +172,7 @@ DosStatus Win32Dos::Close(DosHandle handle) {
   return closed ? DosStatus::Success() : DosStatusFromLastError();
 }
 
-DosStatus Win32Dos::NativeRemove(std::string_view path) { return written_.Delete(held_.Resolve(path)); }
+DosStatus Win32Dos::NativeRemove(std::string_view path) { return written_.Delete(MapDosPath(held_, path)); }
 
 bool Win32Dos::IsConsole(StandardHandle handle) {
   // GetFileType alone takes NUL for a console.
@@ -188,7 +182,7 @@ bool Win32Dos::IsConsole(StandardHandle handle) {
 }
 
 void Win32Dos::WriteConsole(std::string_view bytes) {
-  SetConsoleCtrlHandler(IgnoreBreak, TRUE);
+  IgnoreKeyboardSignalsFromNowOn();
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   while (!bytes.empty()) {
     DWORD count = 0;
@@ -201,7 +195,7 @@ void Win32Dos::WriteConsole(std::string_view bytes) {
 void Win32Dos::WaitForKey() { WaitForKeyOnConsole(); }
 
 DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTail, std::string_view) {
-  return RunProgram(std::string(program), std::string(commandTail));
+  return RunAndWait(std::string(program), std::string(commandTail));
 }
 
 void Win32Dos::EndProcess(int exitStatus) { std::exit(exitStatus); }
