@@ -25,7 +25,7 @@ bool NamesEntry(std::string_view part, std::string_view name) {
 }
 
 bool KeepsCase(std::string_view part) {
-  return std::any_of(part.begin(), part.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return std::any_of(part.begin(), part.end(), [](char c) { return UpperAscii(c) != c; });
 }
 
 }  // namespace talvex::posix
