@@ -80,10 +80,9 @@ int ChildStart::StartAndWait(const std::string& path, const std::vector<std::str
   // Waited for without reaping, so its id stays its own until no stop can
   // reach it.
   siginfo_t ended;
-  if (image.error == 0)
-    sys::Uninterrupted(sys::waitid, P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT);
+  if (image.error == 0) sys::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT);
   SetRunningChild(0);
-  sys::Uninterrupted(sys::waitpid, child, nullptr, 0);
+  sys::waitpid(child, nullptr, 0);
   return error;
 }
 

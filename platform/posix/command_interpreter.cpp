@@ -36,9 +36,11 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
   std::string text;
   char block[4096];
   ssize_t count;
-  while ((count = sys::Uninterrupted(sys::read, fd, block, sizeof block)) > 0)
+  while ((count = sys::read(fd, block, sizeof block)) > 0)
     text.append(block, static_cast<std::size_t>(count));
   sys::close(fd);
+  // A batch file read only in part is not run in part.
+  if (count < 0) return {};
   return text;
 }
 

@@ -29,12 +29,20 @@ int ForEachEntry(int directory, Each each) {
       outOfMemory();
     return error;
   }
-  while (const dirent* entry = sys::readdir(stream)) {
+  int error = 0;
+  for (;;) {
+    // The end of the directory leaves errno as it was; a failure sets it.
+    errno = 0;
+    const dirent* entry = sys::readdir(stream);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
     const std::string_view name = entry->d_name;
     if (name != "." && name != ".." && !each(name)) break;
   }
   sys::closedir(stream);
-  return 0;
+  return error;
 }
 
 }  // namespace talvex::posix

@@ -12,6 +12,7 @@
 #include "platform/posix/directory_entries.h"
 #include "platform/posix/errors.h"
 #include "platform/posix/file_identity.h"
+#include "platform/posix/lookup.h"
 #include "platform/posix/names.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/wine_short_name.h"
@@ -21,21 +22,24 @@ namespace {
 
 // Whether Wine's lookup of the short name in the directory gives the
 // entry: an entry spelled exactly as it comes first, then the first entry
-// in directory order that answers to it by name or by hash.
-bool LeadsBack(int parent, const std::string& shortName, const struct stat& entry) {
+// in directory order that answers to it by name or by hash. Access denied
+// when it gives another or none; the error when the directory cannot be
+// looked through.
+DosStatus LeadsBack(int parent, const std::string& shortName, const struct stat& entry) {
+  const DosStatus elsewhere = DosStatus::Failure(dos_error::kAccessDenied);
   struct stat status;
   if (sys::fstatat(parent, shortName.c_str(), &status, 0) == 0)
-    return IdentityOf(status) == IdentityOf(entry);
-  // A directory that cannot be read leads nowhere: Wine could not look
-  // the name up either.
-  bool leadsBack = false;
-  ForEachEntry(parent, [&](std::string_view name) {
+    return IdentityOf(status) == IdentityOf(entry) ? DosStatus::Success() : elsewhere;
+  std::string first;
+  const int error = ForEachEntry(parent, [&](std::string_view name) {
     if (!NamesEntry(shortName, name)) return true;
-    leadsBack = sys::fstatat(parent, std::string(name).c_str(), &status, 0) == 0 &&
-                IdentityOf(status) == IdentityOf(entry);
+    first = name;
     return false;
   });
-  return leadsBack;
+  if (error != 0) return DosStatusFromErrno(error);
+  if (first.empty()) return elsewhere;
+  if (sys::fstatat(parent, first.c_str(), &status, 0) != 0) return DosStatusFromErrno(errno);
+  return IdentityOf(status) == IdentityOf(entry) ? DosStatus::Success() : elsewhere;
 }
 
 }  // namespace
@@ -71,7 +75,7 @@ const DosResult<std::string>& HeldDirectory::DosForm() {
     part += parts.back().size() + (part[parts.back().size()] == '/' ? 1 : 0);
   }
   std::string directory;
-  leadsBack_ = true;
+  leadsBack_ = DosStatus::Success();
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (!directory.empty()) directory += '\\';
     if (WineShowsAsItIs(parts[i])) {
@@ -83,21 +87,26 @@ const DosResult<std::string>& HeldDirectory::DosForm() {
       // Wine knows it by no name a DOS path can hold: the stand-in keeps
       // the form one part per directory, and no shell is given it.
       directory += WineHashedName(parts[i]);
-      leadsBack_ = false;
+      leadsBack_ = DosStatus::Failure(dos_error::kAccessDenied);
       continue;
     }
     directory += shortName;
+    if (!leadsBack_.Ok()) continue;
     struct stat entry;
     const int parent =
         sys::openat(descriptor_, Climb(parts.size() - i).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0 || sys::fstatat(descriptor_, Climb(parts.size() - i - 1).c_str(), &entry, 0) != 0 ||
-        !LeadsBack(parent, shortName, entry))
-      leadsBack_ = false;
+    if (parent < 0 || sys::fstatat(descriptor_, Climb(parts.size() - i - 1).c_str(), &entry, 0) != 0)
+      leadsBack_ = DosStatusFromErrno(errno);
+    else
+      leadsBack_ = LeadsBack(parent, shortName, entry);
     if (parent >= 0) sys::close(parent);
   }
   return *(dosForm_ = DosResult<std::string>{DosStatus::Success(), directory});
 }
 
-bool HeldDirectory::ShownFormLeadsBack() { return DosForm().status.Ok() && leadsBack_; }
+DosStatus HeldDirectory::ShownFormLeadsBack() {
+  const DosResult<std::string>& form = DosForm();
+  return form.status.Ok() ? leadsBack_ : DosStatus::Failure(dos_error::kAccessDenied);
+}
 
 }  // namespace talvex::posix

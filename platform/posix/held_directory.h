@@ -30,14 +30,15 @@ class HeldDirectory {
 
   // Whether every short name the DOS form shows leads back to this
   // directory alone under Wine's lookup, so that a shell given the form
-  // runs here.
-  bool ShownFormLeadsBack();
+  // runs here: access denied when one leads elsewhere or there is no DOS
+  // form, the error when a name could not be looked up.
+  DosStatus ShownFormLeadsBack();
 
  private:
   int descriptor_;
   int openError_;
   std::optional<DosResult<std::string>> dosForm_;
-  bool leadsBack_ = false;
+  DosStatus leadsBack_;
 };
 
 // ".." climbed this many times ("." for none), relative to a directory.

@@ -46,7 +46,7 @@ class RawMode {
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    sys::tcsetattr(fd, TCSANOW, &raw);
+    raw_ = sys::tcsetattr(fd, TCSANOW, &raw) == 0;
   }
   ~RawMode() {
     if (!active_) return;
@@ -57,8 +57,11 @@ class RawMode {
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
 
+  bool IsRaw() const { return raw_; }
+
  private:
   bool active_;
+  bool raw_ = false;
   struct sigaction savedActions_[std::size(kEndingSignals)]{};
 };
 
@@ -68,6 +71,8 @@ void WaitForKeyOnConsole(int fd) {
   // The pause is in raw mode already, so Ctrl-C typed then is a key that
   // is thrown away with the others, not a signal.
   RawMode raw(fd);
+  // A terminal left in lines would wait for a whole line, not a key.
+  if (!raw.IsRaw()) return;
   std::this_thread::sleep_for(kPauseBeforeKeyWait);
   sys::tcflush(fd, TCIFLUSH);
   // A terminal opened without blocking answers "try again" until a key
@@ -75,8 +80,8 @@ void WaitForKeyOnConsole(int fd) {
   char key;
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
-    if (sys::Uninterrupted(sys::poll, &ready, 1, -1) < 0) break;
-    if (sys::Uninterrupted(sys::read, fd, &key, 1) >= 0 || errno != EAGAIN) break;
+    if (sys::poll(&ready, 1, -1) < 0) break;
+    if (sys::read(fd, &key, 1) >= 0 || errno != EAGAIN) break;
   }
   pollfd waiting{fd, POLLIN, 0};
   char rest[64];

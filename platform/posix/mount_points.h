@@ -2,11 +2,13 @@
 // entry to every call but the one that names the mount.
 #pragma once
 
+#include "platform/dos_vocabulary.h"
+
 namespace talvex::posix {
 
 // Whether the open file is mounted over its entry of the open directory,
 // another mount than the directory that holds it; a kernel that cannot
 // say counts as the same mount.
-bool IsMountedAs(int fd, int directory);
+DosResult<bool> IsMountedAs(int fd, int directory);
 
 }  // namespace talvex::posix

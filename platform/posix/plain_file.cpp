@@ -19,10 +19,15 @@ namespace {
 bool IsOnlySpelling(const UnixPath& mapped) { return mapped.names.size() == 1 && !mapped.ambiguous; }
 
 // A hidden or system file is not DOS's to overwrite.
-bool MayWrite(const UnixPath& mapped, int fd, const struct stat& status) {
-  return MayChange(mapped, status) &&
-         (DosAttributesOfOpenFile(fd) & (dos_attribute::kHidden | dos_attribute::kSystem)) == 0 &&
-         !IsMountedAs(fd, mapped.directory.Descriptor());
+DosStatus MayWrite(const UnixPath& mapped, int fd, const struct stat& status) {
+  if (!MayChange(mapped, status)) return DosStatus::Failure(dos_error::kAccessDenied);
+  const DosResult<std::uint8_t> attributes = DosAttributesOfOpenFile(fd);
+  if (!attributes.status.Ok()) return attributes.status;
+  if ((attributes.value & (dos_attribute::kHidden | dos_attribute::kSystem)) != 0)
+    return DosStatus::Failure(dos_error::kAccessDenied);
+  const DosResult<bool> mounted = IsMountedAs(fd, mapped.directory.Descriptor());
+  if (!mounted.status.Ok()) return mounted.status;
+  return mounted.value ? DosStatus::Failure(dos_error::kAccessDenied) : DosStatus::Success();
 }
 
 }  // namespace
@@ -41,8 +46,14 @@ DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, s
     return Failed<int>(DosStatusFromErrno(errno));
   }
   struct stat opened;
-  if (sys::fstat(fd, &opened) != 0 || IdentityOf(opened) != IdentityOf(seen) ||
-      sys::fcntl(fd, F_SETFL, sys::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  int fileFlags = -1;
+  if (sys::fstat(fd, &opened) != 0 || (fileFlags = sys::fcntl(fd, F_GETFL)) < 0 ||
+      sys::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
+    const DosStatus failed = DosStatusFromErrno(errno);
+    sys::close(fd);
+    return Failed<int>(failed);
+  }
+  if (IdentityOf(opened) != IdentityOf(seen)) {
     sys::close(fd);
     return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
   }
@@ -60,9 +71,12 @@ DosResult<int> OpenPlainFile(const UnixPath& mapped, int access) {
   const DosResult<int> opened = OpenSeenFile(directory, mapped.name, access | O_NOFOLLOW, status);
   if (!opened.status.Ok()) return opened;
   // What was opened is checked, not what the name showed before.
-  if (!(access == O_RDONLY ? IsPlainFile(status) : MayWrite(mapped, opened.value, status))) {
+  const DosStatus allowed = access != O_RDONLY    ? MayWrite(mapped, opened.value, status)
+                            : IsPlainFile(status) ? DosStatus::Success()
+                                                  : DosStatus::Failure(dos_error::kAccessDenied);
+  if (!allowed.Ok()) {
     sys::close(opened.value);
-    return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
+    return Failed<int>(allowed);
   }
   return opened;
 }

@@ -99,14 +99,16 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
     return OpenForReading(mapped);
   }
   // A shell given a short name that leads elsewhere would run another make.bat.
-  if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  if (const DosStatus leadsBack = held_.ShownFormLeadsBack(); !leadsBack.Ok())
+    return Failed<DosHandle>(leadsBack);
   const UnixPath mapped = MapForOpening(held_, path);
   if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
   return written_.Record(mapped, OpenPlainFile(mapped, O_WRONLY));
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
-  if (!held_.ShownFormLeadsBack()) return Failed<DosHandle>(DosStatus::Failure(dos_error::kAccessDenied));
+  if (const DosStatus leadsBack = held_.ShownFormLeadsBack(); !leadsBack.Ok())
+    return Failed<DosHandle>(leadsBack);
   UnixPath mapped = MapForOpening(held_, path);
   if (mapped.status.Ok()) return CreatedOver(mapped);
   if (mapped.status.error != dos_error::kFileNotFound) return Failed<DosHandle>(mapped.status);
@@ -133,7 +135,7 @@ DosResult<DosHandle> PosixDos::CreatedOver(const UnixPath& mapped) {
 }
 
 DosResult<std::size_t> PosixDos::Read(DosHandle handle, char* buffer, std::size_t size) {
-  const ssize_t count = sys::Uninterrupted(sys::read, handle, buffer, size);
+  const ssize_t count = sys::read(handle, buffer, size);
   if (count < 0) return Failed<std::size_t>(DosStatusFromErrno(errno));
   return {DosStatus::Success(), static_cast<std::size_t>(count)};
 }
@@ -151,8 +153,7 @@ DosResult<std::size_t> PosixDos::Write(DosHandle handle, std::string_view bytes)
   }
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t count =
-        sys::Uninterrupted(sys::write, handle, bytes.data() + written, bytes.size() - written);
+    const ssize_t count = sys::write(handle, bytes.data() + written, bytes.size() - written);
     if (count < 0) {
       // The disk took what it could: the caller sees the short count.
       if (errno != ENOSPC && errno != EFBIG && errno != EDQUOT)
@@ -202,7 +203,7 @@ void PosixDos::WriteConsole(std::string_view bytes) {
   // finished. The shell and the compiler still get the keyboard signals.
   IgnoreKeyboardSignalsFromNowOn();
   while (!bytes.empty()) {
-    const ssize_t count = sys::Uninterrupted(sys::write, STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t count = sys::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (count <= 0) return;  // a console that takes nothing loses the text, as on DOS
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
@@ -214,9 +215,13 @@ DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTa
   const UnixPath mapped = MapForOpening(held_, program);
   ChildStart start(childDefaults_);
   DosStatus status = DosStatus::Success();
+  // Only a COMMAND.COM known to be missing leaves the run to the built-in
+  // interpreter.
+  const bool missing =
+      mapped.status.error == dos_error::kFileNotFound || mapped.status.error == dos_error::kPathNotFound;
   if (mapped.status.Ok())
     status = start.RunAndWait(mapped.Path(), SplitCommandArguments(commandTail));
-  else if (NamesRootCommandCom(program))
+  else if (missing && NamesRootCommandCom(program))
     RunCommandInterpreter(held_, commandTail, start);
   else
     return mapped.status;

@@ -40,7 +40,20 @@ std::uint8_t DosAttributeBits(const char* value, long length) {
   return *end == '\0' ? static_cast<std::uint8_t>(bits & kDosAttributeBits) : 0;
 }
 
-std::uint8_t DosAttributes(int directory, std::string_view name, const struct stat& status) {
+namespace {
+
+// The bits of the value a read of user.DOSATTRIB gave: none when the file
+// has none, the file system keeps none, or it is too long for Wine's
+// buffer; any other failure is the read's.
+DosResult<std::uint8_t> DosAttributeBitsRead(const char* value, ssize_t length) {
+  if (length < 0 && errno != ENODATA && errno != ENOTSUP && errno != ERANGE)
+    return Failed<std::uint8_t>(DosStatusFromErrno(errno));
+  return {DosStatus::Success(), DosAttributeBits(value, length)};
+}
+
+}  // namespace
+
+DosResult<std::uint8_t> DosAttributes(int directory, std::string_view name, const struct stat& status) {
   std::uint8_t attributes = 0;
   if (S_ISDIR(status.st_mode)) attributes |= dos_attribute::kDirectory;
   if ((status.st_mode & S_IWUSR) == 0) attributes |= dos_attribute::kReadOnly;
@@ -49,13 +62,15 @@ std::uint8_t DosAttributes(int directory, std::string_view name, const struct st
   // descriptor's own path in /proc reaches the same directory.
   const std::string path = "/proc/self/fd/" + std::to_string(directory) + "/" + std::string(name);
   char text[kMaxDosAttributeText];
-  return attributes |
-         DosAttributeBits(text, sys::getxattr(path.c_str(), kDosAttributeName, text, sizeof text));
+  DosResult<std::uint8_t> bits =
+      DosAttributeBitsRead(text, sys::getxattr(path.c_str(), kDosAttributeName, text, sizeof text));
+  bits.value |= attributes;
+  return bits;
 }
 
-std::uint8_t DosAttributesOfOpenFile(int fd) {
+DosResult<std::uint8_t> DosAttributesOfOpenFile(int fd) {
   char text[kMaxDosAttributeText];
-  return DosAttributeBits(text, sys::fgetxattr(fd, kDosAttributeName, text, sizeof text));
+  return DosAttributeBitsRead(text, sys::fgetxattr(fd, kDosAttributeName, text, sizeof text));
 }
 
 DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
@@ -64,10 +79,20 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
   const auto consider = [&](std::string_view name, std::string dosName) {
     if (dosName.empty() || !MatchesDosPattern(mapped.lastPart, dosName)) return;
     struct stat status;
-    if (sys::fstatat(directory, std::string(name).c_str(), &status, 0) != 0 ||
-        !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
+    if (sys::fstatat(directory, std::string(name).c_str(), &status, 0) != 0) {
+      // An entry gone since it was listed, or a link that leads nowhere or
+      // nowhere it may, is not there; any other failure is the search's.
+      const bool entrysOwn = errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES;
+      if (!entrysOwn && result.status.Ok()) result.status = DosStatusFromErrno(errno);
       return;
-    result.value.push_back({UpperAsciiText(std::move(dosName)), DosAttributes(directory, name, status)});
+    }
+    if (!(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) return;
+    const DosResult<std::uint8_t> attributes = DosAttributes(directory, name, status);
+    if (!attributes.status.Ok()) {
+      if (result.status.Ok()) result.status = attributes.status;
+      return;
+    }
+    result.value.push_back({UpperAsciiText(std::move(dosName)), attributes.value});
   };
   if (!HoldsWildcard(mapped.lastPart)) {
     // Without wildcards the search is the lookup of one name, which may
@@ -85,6 +110,7 @@ DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {
                                                         : DosStatusFromErrno(error);
     return result;
   }
+  if (!result.status.Ok()) return result;
   std::sort(result.value.begin(), result.value.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
   return result;

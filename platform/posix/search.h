@@ -18,11 +18,11 @@ std::uint8_t DosAttributeBits(const char* text, long length);
 
 // The DOS attribute bits of an entry of a directory: directory, read-only
 // from the owner write bit, hidden and system from user.DOSATTRIB and a
-// leading dot.
-std::uint8_t DosAttributes(int directory, std::string_view name, const struct stat& status);
+// leading dot; the error when user.DOSATTRIB cannot be read.
+DosResult<std::uint8_t> DosAttributes(int directory, std::string_view name, const struct stat& status);
 
 // Hidden and system of an open file, from its user.DOSATTRIB.
-std::uint8_t DosAttributesOfOpenFile(int fd);
+DosResult<std::uint8_t> DosAttributesOfOpenFile(int fd);
 
 // The entries in the mapped path's directory whose 8.3 names (the name
 // itself when valid 8.3, else the Wine short name) match its last part,

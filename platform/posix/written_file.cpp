@@ -62,9 +62,13 @@ DosStatus WrittenFile::Take(const UnixPath& mapped, int fd) {
     if (const DosStatus locked = LockForThisRun(fd); !locked.Ok()) return locked;
   }
   // A run that deleted the file between this open and the lock has let
-  // it go; what is left is no make.bat.
-  if (!IsTheEntry(fd, mapped.directory.Descriptor(), mapped.name))
-    return DosStatus::Failure(dos_error::kFileNotFound);
+  // it go; what is left is no make.bat. An entry that cannot be looked at
+  // is that error.
+  struct stat entry;
+  const bool gone =
+      sys::fstatat(mapped.directory.Descriptor(), mapped.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0;
+  if (gone && errno != ENOENT) return DosStatusFromErrno(errno);
+  if (gone || IdentityOf(entry) != IdentityOf(status)) return DosStatus::Failure(dos_error::kFileNotFound);
   if (!mapped.inHeldDirectory) return DosStatus::Success();
   if (!ours) {
     const int kept = sys::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -91,10 +95,15 @@ bool WrittenFile::IsNamedWritten(const UnixPath& mapped) const {
 DosResult<std::vector<FoundEntry>> WrittenFile::FindEntries() const {
   DosResult<std::vector<FoundEntry>> result;
   struct stat status;
-  if (StillWritten(status).Ok()) {
-    result.value.push_back(
-        {UpperAsciiText(SearchNameOf(name_)), DosAttributes(held_.Descriptor(), name_, status)});
+  // Gone or replaced, it is not found; what keeps it from being looked at
+  // is that error.
+  if (const DosStatus still = StillWritten(status); !still.Ok()) {
+    if (still.error != dos_error::kFileNotFound) result.status = still;
+    return result;
   }
+  const DosResult<std::uint8_t> attributes = DosAttributes(held_.Descriptor(), name_, status);
+  if (!attributes.status.Ok()) return Failed<std::vector<FoundEntry>>(attributes.status);
+  result.value.push_back({UpperAsciiText(SearchNameOf(name_)), attributes.value});
   return result;
 }
 

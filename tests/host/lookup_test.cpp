@@ -95,7 +95,7 @@ TEST_F(LookupTest, DosAttributeTextIsReadAsWineReadsIt) {
     ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", text.data(), text.size(), 0), 0);
     struct stat status;
     ASSERT_EQ(stat(path.c_str(), &status), 0);
-    EXPECT_EQ(DosAttributes(held_.Descriptor(), "attr.mak", status) & (kHidden | kSystem), attributes)
+    EXPECT_EQ(DosAttributes(held_.Descriptor(), "attr.mak", status).value & (kHidden | kSystem), attributes)
         << text;
   }
 }

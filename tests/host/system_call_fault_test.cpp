@@ -90,6 +90,54 @@ TEST_F(SystemCallFaultTest, DiskErrorInTheLookup) {
   EXPECT_FALSE(std::filesystem::exists(root_ / "make.bat"));
 }
 
+// A file put in the place of the one looked at, between the look and the
+// open, is not read or written: the open is refused and both files keep
+// their bytes.
+TEST_F(SystemCallFaultTest, FileSwappedBetweenTheLookAndTheOpen) {
+  struct Case {
+    const char* swapped;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"proj.mak", Report("Path/File access error")},
+      {"make.bat", kBanner + Report("Path/File access error")},
+  };
+  for (const Case& c : cases) {
+    directory_.Write("proj.mak", "file=a.c\r\n");
+    directory_.Write("make.bat", "old\r\n");
+    directory_.Write("decoy", kProbeMakefile);
+    static const char* swapped;
+    swapped = c.swapped;
+    const RunResult result = RunIn("proj.mak", [] {
+      return SystemCallOverride(
+          &SystemCalls::openat, +[](int directory, const char* path, int flags, mode_t mode) {
+            return ::openat(directory, std::string_view(path) == swapped ? "decoy" : path, flags, mode);
+          });
+    });
+    EXPECT_EQ(result.output, c.output) << c.swapped;
+    EXPECT_EQ(result.exitStatus, 255) << c.swapped;
+    EXPECT_EQ(directory_.Read("make.bat"), "old\r\n") << c.swapped;
+    EXPECT_EQ(directory_.Read("decoy"), kProbeMakefile) << c.swapped;
+  }
+}
+
+// A hidden make.bat whose attributes cannot be read is not taken for a
+// visible one: the disk error ends the run and make.bat keeps its bytes.
+TEST_F(SystemCallFaultTest, UnreadableAttributesOfMakeBat) {
+  directory_.Write("proj.mak", "file=a.c\r\n");
+  Touch("make.bat", "0x2");
+  const RunResult result = RunIn("proj.mak", [] {
+    return SystemCallOverride(
+        &SystemCalls::fgetxattr, +[](int, const char*, void*, std::size_t) -> ssize_t {
+          errno = EIO;
+          return -1;
+        });
+  });
+  EXPECT_EQ(result.output, kBanner + Report("Device I/O error"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(directory_.Read("make.bat"), "x");
+}
+
 // What another run does to make.bat just before this run's lock is taken
 // on it, once: the lock and the look after it decide, so this run either
 // takes a make.bat of its own or finds it in use and touches nothing.
