@@ -38,18 +38,6 @@ int ExecuteInChild(void* argument) {
 
 }  // namespace
 
-KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sys::sigaction(SIGINT, &ignore, &savedInterrupt_);
-  sys::sigaction(SIGQUIT, &ignore, &savedQuit_);
-}
-
-KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
-  sys::sigaction(SIGINT, &savedInterrupt_, nullptr);
-  sys::sigaction(SIGQUIT, &savedQuit_, nullptr);
-}
-
 DosStatus ChildStart::RunAndWait(const std::string& path, const std::vector<std::string>& arguments) {
   const int error = StartAndWait(path, arguments);
   return error == 0 ? DosStatus::Success() : DosStatusFromSpawnError(error);

@@ -12,20 +12,6 @@
 
 namespace talvex::posix {
 
-// The parent ignores the keyboard signals while its child runs, as
-// system(3) does, so Ctrl-C stops the child and the run goes on.
-class KeyboardSignalsIgnored {
- public:
-  KeyboardSignalsIgnored();
-  ~KeyboardSignalsIgnored();
-  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
-  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
-
- private:
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
-};
-
 // How every child starts: the signals TALVEX changed at the dispositions
 // it found at its own start, none blocked; TALVEX ignores the keyboard
 // signals and passes a stop on until it has waited for the last one.

@@ -100,4 +100,16 @@ void EndByStop(int signalNumber) {
   _exit(128 + signalNumber);  // not reached: the default action of a stop ends the process
 }
 
+KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sys::sigaction(SIGINT, &ignore, &savedInterrupt_);
+  sys::sigaction(SIGQUIT, &ignore, &savedQuit_);
+}
+
+KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
+  sys::sigaction(SIGINT, &savedInterrupt_, nullptr);
+  sys::sigaction(SIGQUIT, &savedQuit_, nullptr);
+}
+
 }  // namespace talvex::posix

@@ -20,6 +20,20 @@ void IgnoreKeyboardSignalsFromNowOn();
 // blocked. 0, or the errno of the call that failed.
 int ResetSignalsInChild(const sigset_t& childDefaults);
 
+// The parent ignores the keyboard signals while its child runs, as
+// system(3) does, so Ctrl-C stops the child and the run goes on.
+class KeyboardSignalsIgnored {
+ public:
+  KeyboardSignalsIgnored();
+  ~KeyboardSignalsIgnored();
+  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
+  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
+
+ private:
+  struct sigaction savedInterrupt_ {};
+  struct sigaction savedQuit_ {};
+};
+
 // A stop asked of TALVEX (SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM)
 // while its children run is passed on to the one running, by its id,
 // and recorded; one ignored when TALVEX started stays ignored. The

@@ -20,7 +20,7 @@ DosStatus RunAndWait(const std::string& program, const std::string& commandTail)
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &process))
-    return DosStatusFromLastError(GetLastError());
+    return DosStatusFromLastError();
   WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

@@ -32,7 +32,7 @@ DosResult<std::vector<FoundEntry>> FindMatches(const std::string& directory, std
     matches.push_back(
         {UpperAsciiText(std::move(name)), static_cast<std::uint8_t>(entry.dwFileAttributes & 0xFF)});
   });
-  if (!listed) return Failed<std::vector<FoundEntry>>(DosStatusFromLastError(GetLastError()));
+  if (!listed) return Failed<std::vector<FoundEntry>>(DosStatusFromLastError());
   return {DosStatus::Success(), std::move(matches)};
 }
 
