@@ -85,11 +85,12 @@ DosResult<std::string> Dos::FirstReported(DosResult<FoundEntry> found, FindState
 
 DosResult<FoundEntry> ListingDos::FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
                                                  FindState& state) {
+  // Begun first, so that a find next after a failed find first finds none.
+  std::vector<FoundEntry>& pending = state.BeginPlace<std::vector<FoundEntry>>();
   DosResult<std::vector<FoundEntry>> found = FindEntries(pattern, attributes);
   if (!found.status.Ok()) return Failed<FoundEntry>(found.status);
   if (found.value.empty()) return Failed<FoundEntry>(DosStatus::Failure(dos_error::kFileNotFound));
   // The host's own list, the next entry last: a search copies nothing.
-  std::vector<FoundEntry>& pending = state.BeginPlace<std::vector<FoundEntry>>();
   pending = std::move(found.value);
   std::reverse(pending.begin(), pending.end());
   return FindNextEntry(state);

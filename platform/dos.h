@@ -59,7 +59,7 @@ class FindState {
       endPlace_ = [](void* begun) { static_cast<Place*>(begun)->~Place(); };
     return *place;
   }
-  // The place find first began, for find next.
+  // The place find first began, for find next (which follows a find first).
   template <class Place>
   Place& ContinuedPlace() {
     return *std::launder(reinterpret_cast<Place*>(place_));
