@@ -1,6 +1,8 @@
 /* Where DOS enters TALVEX.EXE: the data segment set up, DOS and the
    processor checked, then the C++ start-up (talvex_start in start_up.cpp).
    Every start-up notice is here, and so is the one way they end the run.
+   It runs once: the resident part's storage lies over it afterwards
+   (talvex_exe.ld).
 
    8086 code up to the processor check: a start on an older processor must
    still reach its notice. */

@@ -115,6 +115,7 @@ talvex_execute:
   movw $stack_top, %sp
   sti
 
+  movb $NONE, where
   movw %cs, %ax
   addw $__resident_paragraphs, %ax
   movw %ax, image
@@ -271,7 +272,7 @@ talvex_execute:
   jne 1f
   movw $access_error, %si
 1:
-  movb $FATAL_STATUS, end_status
+  pushw $FATAL_STATUS            /* the exit status, on the stack until the end */
   pushw %si
   call give_back
   movw $report_start, %si
@@ -280,6 +281,7 @@ talvex_execute:
   call write_report
   jmp .Lrestore
 .Ldeleted:
+  pushw $0
   call give_back
 .Lrestore:
   movw $system_vectors, %si
@@ -294,7 +296,7 @@ talvex_execute:
   movb system_break, %dl
   movw $(DOS_BREAK_CHECKING << 8 | 1), %ax
   int $0x21
-  movb end_status, %al
+  popw %ax
   movb $DOS_TERMINATE, %ah
   int $0x21
 
@@ -559,12 +561,13 @@ copy_xms:
   jz 1f
   xchgw %si, %di
 1:
-  movw $0, (%si)                 /* the image: handle 0 and segment:0 */
-  movw $0, 2(%si)
+  xorw %cx, %cx
+  movw %cx, (%si)                /* the image: handle 0 and segment:0 */
+  movw %cx, 2(%si)
   movw %bx, 4(%si)
   movw %dx, (%di)                /* the block from its start */
-  movw $0, 2(%di)
-  movw $0, 4(%di)
+  movw %cx, 2(%di)
+  movw %cx, 4(%di)
   movw $move_length, %si
   movb $XMS_MOVE, %ah
   lcallw *xms_entry
@@ -624,31 +627,35 @@ fcb: .byte 0
   .ascii "           "
   .byte 0, 0, 0, 0
 
+  .popsection
+
+  /* Set by each call before it is read, so it takes no room in the file:
+     it lies over the start-up code, which is done by then (talvex_exe.ld). */
+  .pushsection .talvex_resident_storage,"aw",@nobits
   /* The XMS move: its length, then from and to as handle and offset. */
   .balign 4
-move_length: .long 0
-move_from: .word 0, 0, 0
-move_to: .word 0, 0, 0
+move_length: .skip 4
+move_from: .skip 6
+move_to: .skip 6
 
-caller_esp: .long 0
-xms_entry: .long 0
+caller_esp: .skip 4
+xms_entry: .skip 4
 system_vectors: .skip 16
-caller_ss: .word 0
-exec_stack: .word 0
-psp: .word 0
-image: .word 0
-used: .word 0
-block_size: .word 0
-image_paragraphs: .word 0
-image_kilobytes: .word 0
-image_pages: .word 0
-xms_handle: .word 0
-ems_handle: .word 0
-ems_frame: .word 0
-exec_error: .word 0
-system_break: .byte 0
-where: .byte NONE
-end_status: .byte 0
+caller_ss: .skip 2
+exec_stack: .skip 2
+psp: .skip 2
+image: .skip 2
+used: .skip 2
+block_size: .skip 2
+image_paragraphs: .skip 2
+image_kilobytes: .skip 2
+image_pages: .skip 2
+xms_handle: .skip 2
+ems_handle: .skip 2
+ems_frame: .skip 2
+exec_error: .skip 2
+system_break: .skip 1
+where: .skip 1
 program: .skip PATH_SIZE
 batch_file: .skip PATH_SIZE
   .balign 2

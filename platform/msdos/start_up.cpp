@@ -27,9 +27,9 @@ namespace {
 constexpr std::uintptr_t kLeastHeap = 40 * 1024;
 constexpr std::uint16_t kDataSegmentParagraphs = 0x1000;  // 64 KB
 
-}  // namespace
-
-extern "C" void talvex_start() {
+// Runs once, before anything else: the resident part's storage lies over
+// it afterwards (talvex_exe.ld).
+[[gnu::noinline, gnu::section(".text.talvex_start_up")]] void StartUp() {
   using namespace talvex::msdos;
   // The block DOS gave us; more than the data segment can use goes back.
   const std::uint16_t dataSegment = DataSegment();
@@ -46,6 +46,12 @@ extern "C" void talvex_start() {
   talvex::msdos::ProgramHeap().Reset(heapStart, limit);
   for (Constructor* constructor = __init_array_start; constructor != __init_array_end; ++constructor)
     (*constructor)();
+}
+
+}  // namespace
+
+extern "C" void talvex_start() {
+  StartUp();
   ProgramMain(0, nullptr);
   asm volatile("int $0x21" : : "a"(std::uint16_t{talvex::msdos::dos_function::kTerminate << 8}));
   __builtin_unreachable();

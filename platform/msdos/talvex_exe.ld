@@ -36,11 +36,19 @@ SECTIONS
   {
     /* Right after the PSP: what stays while the rest waits in XMS or EMS. */
     *(.text.talvex_resident)
+    . = ALIGN(4);
+    __resident_storage = .;
+    /* The resident part's storage lies over the start-up code, which has
+       run by the time it is first written: so it takes that much less of
+       the file and of what is kept without XMS or EMS. */
+    *(.text.talvex_entry)
+    *(.text.talvex_start_up)
+    . = MAX(., __resident_storage + SIZEOF(.resident_storage));
     . = ALIGN(16);
     __resident_end = .;
-    *(.text.talvex_entry)
     *(.text .text.*)
   }
+  .resident_storage __resident_storage (NOLOAD) : { *(.talvex_resident_storage) }
   __code_size = SIZEOF(.text);
   __resident_paragraphs = __resident_end / 16;
   __code_paragraphs = (__code_size + 15) / 16;
@@ -86,6 +94,6 @@ SECTIONS
 ASSERT(__code_size <= 0x10000, "TALVEX.EXE: the code is over 64 KB")
 /* A small margin over what it takes: the commit that raises this says why
    TALVEX.EXE grew. */
-ASSERT(__file_size <= 35000, "TALVEX.EXE: over its budget of 35,000 bytes")
+ASSERT(__file_size <= 33000, "TALVEX.EXE: over its budget of 33,000 bytes")
 ASSERT(SIZEOF(.rel.dyn) == 0 && SIZEOF(.got) == 0, "TALVEX.EXE: relocations for a loader DOS does not have")
 ASSERT(__stack_top < 0xC000, "TALVEX.EXE: data and stack leave too little of the segment for the heap")

@@ -1,4 +1,4 @@
-// DOS on a Unix host, as design decisions in the README describe.
+// DOS on a Unix host, as platform/posix/README.md describes it.
 #pragma once
 
 #include <signal.h>

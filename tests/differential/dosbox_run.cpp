@@ -4,7 +4,7 @@
 #include "tests/differential/case_directory.h"
 #include "tests/differential/fat_image.h"
 #include "tests/differential/host_runs.h"
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace talvex::testing {

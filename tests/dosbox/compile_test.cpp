@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 
 namespace talvex::testing {
 namespace {

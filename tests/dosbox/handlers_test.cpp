@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 
 namespace talvex::testing {
 namespace {

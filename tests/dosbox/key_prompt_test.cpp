@@ -1,8 +1,11 @@
 // The fatal report's key prompt on DOSBox's screen, with a typist at the
 // keyboard: "e" before the program starts, F1 a second later.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 
 namespace talvex::testing {
 namespace {
@@ -38,6 +41,34 @@ TEST(DosKeyPromptTest, WaitsForAKeyOnlyWhenBothHandlesAreTheConsole) {
   EXPECT_EQ(WithoutErrorLocation(redirected.screen.text + "\r\n"), Report("Bad file name"));
   EXPECT_EQ(redirected.screen.cursorRow, 2);
   EXPECT_LT(redirected.screen.ticks, kTypistKeyTick) << "it waited for a key";
+}
+
+// A device that is not the console takes the report, and no key is
+// waited for: the console is the device whose console bits are set.
+// DOSBox has no AUX: it makes a file of that name.
+TEST(DosKeyPromptTest, NoKeyIsWaitedForWhenTheReportGoesToAnotherDevice) {
+  DosboxSession session;
+  const std::string here = session.NewDirectory();
+  session.Write(here + "\\A.MAK", "file=a.c\r\n");
+  std::vector<std::size_t> indexes;
+  for (const char* device : {"NUL", "PRN"}) {
+    DosCase toDevice{here, " *.MAK", {}};
+    toDevice.typist = true;
+    toDevice.outputDevice = device;
+    indexes.push_back(session.Add(toDevice));
+  }
+  session.Run();
+
+  for (const std::size_t index : indexes) {
+    const ProgramRun& result = session.Result(index);
+    SCOPED_TRACE(session.Case(index).outputDevice);
+    ASSERT_TRUE(result.exitStatus) << result.problem;
+    EXPECT_EQ(*result.exitStatus, 255);
+    EXPECT_EQ(result.screen.text, "");
+    EXPECT_TRUE(result.screen.keyWaiting) << "it read the keyboard";
+    EXPECT_LT(result.screen.ticks, kTypistKeyTick) << "it waited for a key";
+  }
+  EXPECT_EQ(session.List(here), std::vector<std::string>{"A.MAK"}) << "a file took the output";
 }
 
 // With the image kept in XMS or EMS and a shell left resident behind the

@@ -1,7 +1,7 @@
 // The makefile reader of TALVEX.EXE in DOSBox: line ends, special bytes, limits.
 #include <gtest/gtest.h>
 
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 
 namespace talvex::testing {
 namespace {

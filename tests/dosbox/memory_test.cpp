@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 #include "tests/support/expected_output.h"
 
 namespace talvex::testing {
@@ -13,9 +13,10 @@ namespace {
 
 // What TALVEX.EXE may keep without XMS or EMS while the shell runs: its
 // PSP, code (the resident part included) and the used part of its data
-// segment measured 39,200 bytes; the bound leaves 160 bytes for growth. A
-// change that keeps more must say so here.
-constexpr long kMostKeptBytes = 38 * 1024 + 448;
+// segment measured 36,848 bytes; the bound is what it kept before the
+// resident part came, which it must not pass. A change that keeps more
+// must say so here.
+constexpr long kMostKeptBytes = 36 * 1024 + 352;
 
 // With the image away TALVEX keeps a few KB, with it in place over 36.
 constexpr long kMostKeptSwapped = 16 * 1024;

@@ -1,7 +1,7 @@
 // The start-up checks of TALVEX.EXE in DOSBox, on real drive letters.
 #include <gtest/gtest.h>
 
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 
 namespace talvex::testing {
 namespace {

@@ -1,13 +1,19 @@
 // The current directory on the Linux host: shown as Wine shows it, held
 // from the start, and the place paths within it are resolved from.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "platform/ascii.h"
 #include "tests/host/posix_dos_fixture.h"
+#include "tests/support/system_call_override.h"
 #include "tests/support/unnamable_names.h"
 
 namespace talvex::testing {
@@ -76,21 +82,35 @@ TEST_F(PosixDosTest, PathsWithinTheHeldDirectoryAreResolvedFromIt) {
       fs::equivalent(Map(upper.substr(0, upper.rfind('\\')) + "\\Y.MAK").Path(), root_ / "a.old" / "y.mak"));
 }
 
+// An entry of the short name on another file system, whose inode number
+// is the working directory's: only the system-call table makes one.
+int TwinOnAnotherDevice(int directory, const char* path, struct stat* status, int flags) {
+  if (std::string_view(path) != "MY_P~A20") return ::fstatat(directory, path, status, flags);
+  const int result = ::fstatat(directory, "my project", status, flags);
+  ++status->st_dev;
+  return result;
+}
+
 // A short name is shown only where Wine's lookup gives it back to the
 // directory: the current directory still answers, but make.bat is refused.
 TEST_F(PosixDosTest, AShortNameThatLeadsElsewhereRefusesMakeBat) {
   fs::create_directory(root_ / "my project");
-  for (const bool twin : {false, true}) {
-    if (twin) fs::create_directory(root_ / "MY_P~A20");
+  enum class Twin { kNone, kOnAnotherDevice, kADirectory };
+  for (const Twin twin : {Twin::kNone, Twin::kOnAnotherDevice, Twin::kADirectory}) {
+    const int label = static_cast<int>(twin);
+    if (twin == Twin::kADirectory) fs::create_directory(root_ / "MY_P~A20");
+    std::optional<SystemCallOverride<decltype(posix::sys::SystemCalls::fstatat)>> fake;
+    if (twin == Twin::kOnAnotherDevice) fake.emplace(&posix::sys::SystemCalls::fstatat, TwinOnAnotherDevice);
     PosixDos& dos = StartIn(root_ / "my project");
-    EXPECT_TRUE(dos.CurrentDirectory(kRootDrive).value.ends_with("\\MY_P~A20")) << twin;
+    EXPECT_TRUE(dos.CurrentDirectory(kRootDrive).value.ends_with("\\MY_P~A20")) << label;
     const DosResult<DosHandle> created = dos.Create("MAKE.BAT");
-    EXPECT_EQ(created.status.error, twin ? dos_error::kAccessDenied : dos_error::kNone) << twin;
+    EXPECT_EQ(created.status.error, twin == Twin::kNone ? dos_error::kNone : dos_error::kAccessDenied)
+        << label;
     if (created.status.Ok()) {
       dos.Close(created.value);
       EXPECT_TRUE(dos.Remove("MAKE.BAT").Ok());
     }
-    EXPECT_FALSE(fs::exists(root_ / "my project" / "make.bat")) << twin;
+    EXPECT_FALSE(fs::exists(root_ / "my project" / "make.bat")) << label;
   }
 }
 

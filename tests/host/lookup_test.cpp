@@ -1,14 +1,17 @@
 #include "platform/posix/lookup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "platform/posix/search.h"
 #include "tests/support/fresh_directory.h"
+#include "tests/support/system_call_override.h"
 
 namespace talvex::testing {
 namespace {
@@ -98,6 +101,32 @@ TEST_F(LookupTest, DosAttributeTextIsReadAsWineReadsIt) {
     EXPECT_EQ(DosAttributes(held_.Descriptor(), "attr.mak", status).value & (kHidden | kSystem), attributes)
         << text;
   }
+}
+
+// A directory that may be passed but not read (as root reads every one,
+// its read fails through the system-call table): the entry spelled
+// exactly is still there, any other spelling cannot be told.
+ino_t unreadable;
+
+int OpenUnlessUnreadable(int directory, const char* path, int flags, mode_t mode) {
+  struct stat status;
+  if ((flags & O_PATH) == 0 && ::fstat(directory, &status) == 0 && status.st_ino == unreadable) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::openat(directory, path, flags, mode);
+}
+
+TEST_F(LookupTest, ADirectoryThatCannotBeReadStillHasItsExactName) {
+  Touch("sub/proj.mak");
+  struct stat sub;
+  ASSERT_EQ(stat((root_ / "sub").c_str(), &sub), 0);
+  unreadable = sub.st_ino;
+  const SystemCallOverride unread(&posix::sys::SystemCalls::openat, OpenUnlessUnreadable);
+  const UnixPath exact = Map(DosPath("sub\\proj.mak"));
+  EXPECT_TRUE(exact.status.Ok());
+  EXPECT_EQ(exact.Path(), Here("sub/proj.mak"));
+  EXPECT_EQ(Map(DosPath("sub\\PROJ.MAK")).status.error, dos_error::kAccessDenied);
 }
 
 }  // namespace

@@ -2,16 +2,21 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "platform/posix/lookup.h"
 #include "tests/host/posix_dos_fixture.h"
 #include "tests/support/not_plain_files.h"
+#include "tests/support/system_call_override.h"
 
 namespace talvex::testing {
 namespace {
@@ -348,6 +353,33 @@ TEST_F(PosixDosTest, MakeBatThatCannotBeHeldIsNotLeftBehind) {
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(created.status.error, dos_error::kTooManyOpenFiles);
   EXPECT_FALSE(fs::exists(root_ / "make.bat"));
+}
+
+// Whether make.bat is on its directory's mount when statx cannot tell: a
+// kernel without it counts as the same mount; any other failure is
+// reported, so nothing is written through a file mounted there.
+int statxFailure;
+
+int StatxFailingOnFiles(int fd, const char* path, int flags, unsigned mask, struct statx* status) {
+  struct stat file;
+  if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) {
+    errno = statxFailure;
+    return -1;
+  }
+  return ::statx(fd, path, flags, mask, status);
+}
+
+TEST_F(PosixDosTest, AMountThatCannotBeToldIsAnotherUnlessTheKernelCannotTellAny) {
+  const std::pair<int, int> cases[] = {
+      {ENOSYS, dos_error::kNone}, {EACCES, dos_error::kAccessDenied}, {ENOMEM, dos_error::kNotEnoughMemory}};
+  directory_.Write("make.bat", "old");
+  for (const auto& [failure, error] : cases) {
+    statxFailure = failure;
+    const SystemCallOverride fail(&posix::sys::SystemCalls::statx, StatxFailingOnFiles);
+    const DosResult<DosHandle> opened = dos_.Open(DosPath("MAKE.BAT"), OpenAccess::kWriteOnly);
+    EXPECT_EQ(opened.status.error, error) << failure;
+    if (opened.status.Ok()) dos_.Close(opened.value);
+  }
 }
 
 }  // namespace

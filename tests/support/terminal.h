@@ -11,7 +11,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -116,18 +115,30 @@ class Terminal {
     for (const fs::directory_entry& process : fs::directory_iterator("/proc", ignored)) {
       const std::string pid = process.path().filename();
       if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(child_)) continue;
-      std::ifstream stat(process.path() / "stat");
-      const std::string line(std::istreambuf_iterator<char>(stat), {});
+      const std::string line = ProcessFile(process.path() / "stat");
       // After the name in parentheses: state, parent, group, session.
       std::istringstream fields(line.substr(std::min(line.rfind(')') + 1, line.size())));
       char state;
       pid_t parent, group, session = -1;
       fields >> state >> parent >> group >> session;
       if (session != child_) continue;
-      std::ifstream wchan(process.path() / "wchan");
-      if (std::string(std::istreambuf_iterator<char>(wchan), {}) == "do_sys_poll") return true;
+      if (ProcessFile(process.path() / "wchan") == "do_sys_poll") return true;
     }
     return false;
+  }
+
+  // What a file of /proc holds, or nothing once its process has gone: a
+  // stream would throw on the read's ESRCH.
+  static std::string ProcessFile(const fs::path& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[512];
+    ssize_t count;
+    while ((count = read(fd, buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<std::size_t>(count));
+    close(fd);
+    return text;
   }
 
   int master_ = -1;

@@ -51,6 +51,9 @@ struct DosCase {
   std::string program = kTalvex;
   bool redirectInput = false;  // standard input from an empty file
   bool typist = false;         // standard output on the screen and a typist at the keyboard
+  // When not empty, the device standard output goes to ("NUL", "PRN") in
+  // place of a file or, for a typist, the screen.
+  std::string outputDevice = "";
   // When not empty, the program's whole environment ("NAME=value" each,
   // and REC= for the case), given by EXEC in place of the shell's.
   std::vector<std::string> ownEnvironment = {};

@@ -1,4 +1,4 @@
-#include "tests/dosbox/dosbox_session.h"
+#include "tests/support/dosbox_session.h"
 
 #include <unistd.h>
 
@@ -232,7 +232,10 @@ std::string DosboxSession::CaseLines() const {
     for (const std::string& entry : c.environment) lines += "set " + entry + "\r\n";
     lines += "C:\\BIN\\RUN.COM " + CasePath(i, "ARG");
     if (c.redirectInput) lines += " < C:\\T\\EMPTY";
-    if (!c.typist) lines += " > " + CasePath(i, "OUT");
+    if (!c.outputDevice.empty())
+      lines += " > " + c.outputDevice;
+    else if (!c.typist)
+      lines += " > " + CasePath(i, "OUT");
     lines += "\r\n";
     for (const std::string& entry : c.environment) {
       const std::string name = entry.substr(0, entry.find('='));
