@@ -18,7 +18,7 @@ constexpr int kFatalExitStatus = 255;
 constexpr int kPauseBeforeKeyWaitMilliseconds = 150;
 // Drives are numbered from 0 (A) to 25 (Z).
 constexpr int kDriveCount = 26;
-constexpr bool IsDrive(int drive) { return drive >= 0 && drive < kDriveCount; }
+constexpr bool IsDriveNumber(int drive) { return drive >= 0 && drive < kDriveCount; }
 // The longest full DOS path the program builds, and the pattern a search
 // of a whole directory adds to one.
 constexpr std::size_t kMaxResolvedPathLength = 129;

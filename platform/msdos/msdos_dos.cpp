@@ -150,7 +150,7 @@ int MsdosDos::CurrentDrive() {
 }
 
 DosStatus MsdosDos::CheckDrive(int drive) {
-  if (!IsDrive(drive)) return DosStatus::Failure(dos_error::kInvalidDrive);
+  if (!IsDriveNumber(drive)) return DosStatus::Failure(dos_error::kInvalidDrive);
   Registers r = Function(dos_function::kGetDiskFreeSpace);
   r.dx = static_cast<std::uint16_t>(drive + 1);
   ClearCriticalRecord();

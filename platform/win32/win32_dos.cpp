@@ -59,7 +59,7 @@ int Win32Dos::CurrentDrive() {
 }
 
 DosStatus Win32Dos::CheckDrive(int drive) {
-  if (!IsDrive(drive)) return DosStatus::Failure(dos_error::kInvalidDrive);
+  if (!IsDriveNumber(drive)) return DosStatus::Failure(dos_error::kInvalidDrive);
   const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
   const UINT type = GetDriveTypeA(root);
   if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) return DosStatus::Failure(dos_error::kInvalidDrive);
@@ -69,7 +69,7 @@ DosStatus Win32Dos::CheckDrive(int drive) {
 }
 
 DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
-  if (!IsDrive(drive)) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  if (!IsDriveNumber(drive)) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   const std::string& shown = held_.Shown();
   if (shown.size() >= 3 && UpperAscii(shown[0]) == 'A' + drive)
     return {DosStatus::Success(), shown.substr(3)};
