@@ -19,7 +19,8 @@ namespace {
 // An open file description's lock: it stays while any descriptor of that
 // open file does (a classic fcntl lock goes at the close of any descriptor
 // of the file), and a Unix byte-range lock on the file, which Wine takes
-// for a Windows program, conflicts with it.
+// for a Windows program (talvex.exe's on one byte far past the end too),
+// conflicts with it.
 DosStatus LockForThisRun(int fd) {
   struct flock whole = {};
   whole.l_type = F_WRLCK;

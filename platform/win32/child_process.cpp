@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/win32/errors.h"
+#include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 
@@ -14,16 +15,16 @@ DosStatus RunAndWait(const std::string& program, const std::string& commandTail)
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdInput = sys::GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = sys::GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = sys::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process))
+  if (!sys::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &startup, &process))
     return DosStatusFromLastError();
-  WaitForSingleObject(process.hProcess, INFINITE);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  sys::WaitForSingleObject(process.hProcess, INFINITE);
+  sys::CloseHandle(process.hThread);
+  sys::CloseHandle(process.hProcess);
   return DosStatus::Success();
 }
 

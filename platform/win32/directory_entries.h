@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32/code_pages.h"
+#include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 
@@ -14,11 +15,11 @@ namespace talvex::win32 {
 template <class Each>
 bool ForEachEntry(const std::string& directory, Each each) {
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(Wide(directory + "*").c_str(), &entry);
+  const HANDLE search = sys::FindFirstFileW(Wide(directory + "*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return false;
   do each(entry);
-  while (FindNextFileW(search, &entry));
-  FindClose(search);
+  while (sys::FindNextFileW(search, &entry));
+  sys::FindClose(search);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/dos_vocabulary.h"
+#include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 namespace {
@@ -17,7 +18,7 @@ HANDLE breakPressed = nullptr;
 
 BOOL WINAPI BreakIsAKey(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  SetEvent(breakPressed);
+  sys::SetEvent(breakPressed);
   return TRUE;
 }
 
@@ -43,8 +44,8 @@ void DiscardKeysFor(HANDLE input, DWORD milliseconds) {
   INPUT_RECORD records[64];
   DWORD count = 0;
   for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-    if (WaitForSingleObject(input, static_cast<DWORD>(end - now)) != WAIT_OBJECT_0 ||
-        !ReadConsoleInputA(input, records, 64, &count))
+    if (sys::WaitForSingleObject(input, static_cast<DWORD>(end - now)) != WAIT_OBJECT_0 ||
+        !sys::ReadConsoleInputA(input, records, 64, &count))
       break;
   }
 }
@@ -52,40 +53,40 @@ void DiscardKeysFor(HANDLE input, DWORD milliseconds) {
 // Keys typed before may still be on their way into the console: what
 // comes while there is input is thrown away too.
 void DiscardTypedKeys(HANDLE input) {
-  FlushConsoleInputBuffer(input);
+  sys::FlushConsoleInputBuffer(input);
   INPUT_RECORD records[64];
   DWORD count = 0;
-  while (WaitForSingleObject(input, kKeysOnTheirWayMilliseconds) == WAIT_OBJECT_0 &&
-         ReadConsoleInputA(input, records, 64, &count) && count > 0) {
+  while (sys::WaitForSingleObject(input, kKeysOnTheirWayMilliseconds) == WAIT_OBJECT_0 &&
+         sys::ReadConsoleInputA(input, records, 64, &count) && count > 0) {
   }
 }
 
 }  // namespace
 
 void WaitForKeyOnConsole() {
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE input = sys::GetStdHandle(STD_INPUT_HANDLE);
   DWORD savedMode = 0;
-  if (!GetConsoleMode(input, &savedMode)) return;
-  SetConsoleMode(input, 0);  // no line input, no echo, Ctrl-C is a key
-  breakPressed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  SetConsoleCtrlHandler(BreakIsAKey, TRUE);
+  if (!sys::GetConsoleMode(input, &savedMode)) return;
+  sys::SetConsoleMode(input, 0);  // no line input, no echo, Ctrl-C is a key
+  breakPressed = sys::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  sys::SetConsoleCtrlHandler(BreakIsAKey, TRUE);
   // The pause asks for input all along, so that keys typed long before,
   // which a console on a terminal takes in only when asked, come in now
   // and go, not after the wait has begun.
   DiscardKeysFor(input, kPauseBeforeKeyWaitMilliseconds);
   DiscardTypedKeys(input);
-  ResetEvent(breakPressed);
+  sys::ResetEvent(breakPressed);
   const HANDLE waited[] = {breakPressed, input};
-  while (WaitForMultipleObjects(2, waited, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+  while (sys::WaitForMultipleObjects(2, waited, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
     INPUT_RECORD record;
     DWORD count = 0;
-    if (!ReadConsoleInputA(input, &record, 1, &count)) break;
+    if (!sys::ReadConsoleInputA(input, &record, 1, &count)) break;
     if (count == 1 && record.EventType == KEY_EVENT && IsKeystroke(record.Event.KeyEvent)) break;
   }
   DiscardTypedKeys(input);
-  SetConsoleCtrlHandler(BreakIsAKey, FALSE);
-  CloseHandle(breakPressed);
-  SetConsoleMode(input, savedMode);
+  sys::SetConsoleCtrlHandler(BreakIsAKey, FALSE);
+  sys::CloseHandle(breakPressed);
+  sys::SetConsoleMode(input, savedMode);
 }
 
 }  // namespace talvex::win32

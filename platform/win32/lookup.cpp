@@ -17,7 +17,7 @@ WindowsPath MapDosPath(const HeldDirectory& heldDirectory, std::string_view dosP
       !EqualIgnoringAsciiCase(dosPath.substr(0, 2), shownForm.substr(0, 2))) {
     std::string path = Utf8FromDos(dosPath);
     const std::size_t typedFrom = std::min<std::size_t>(path.size(), 3);
-    return {std::move(path), typedFrom, false};
+    return {ThroughEntriesThatHoldIt(path, typedFrom), typedFrom, false};
   }
   const std::vector<std::string_view> shown = PathParts(shownForm), given = PathParts(dosPath),
                                       heldParts = PathParts(held);
@@ -33,6 +33,7 @@ WindowsPath MapDosPath(const HeldDirectory& heldDirectory, std::string_view dosP
   for (std::size_t i = common; i < given.size(); ++i)
     resolved.path.append("\\").append(Utf8FromDos(given[i]));
   if (resolved.path.size() == 2 || IsSeparator(dosPath.back())) resolved.path += '\\';
+  resolved.path = ThroughEntriesThatHoldIt(resolved.path, resolved.typedFrom);
   return resolved;
 }
 

@@ -10,19 +10,21 @@
 #include "platform/dos_names.h"
 #include "platform/win32/file_identity.h"
 #include "platform/win32/names.h"
+#include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 namespace {
 
 std::string MountTable() {
-  const HANDLE table = CreateFileA("\\\\?\\unix\\proc\\self\\mountinfo", GENERIC_READ, FILE_SHARE_READ,
-                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE table = sys::CreateFileA("\\\\?\\unix\\proc\\self\\mountinfo", GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (table == INVALID_HANDLE_VALUE) return {};
   std::string text;
   char buffer[4096];
   DWORD count = 0;
-  while (ReadFile(table, buffer, sizeof buffer, &count, nullptr) && count > 0) text.append(buffer, count);
-  CloseHandle(table);
+  while (sys::ReadFile(table, buffer, sizeof buffer, &count, nullptr) && count > 0)
+    text.append(buffer, count);
+  sys::CloseHandle(table);
   return text;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/win32/directory_entries.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/plain_file.h"
+#include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/system_calls.h"
+
 namespace talvex::win32 {
 namespace {
 
@@ -9,6 +11,6 @@ BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == 
 
 }  // namespace
 
-void IgnoreKeyboardSignalsFromNowOn() { SetConsoleCtrlHandler(IgnoreBreak, TRUE); }
+void IgnoreKeyboardSignalsFromNowOn() { sys::SetConsoleCtrlHandler(IgnoreBreak, TRUE); }
 
 }  // namespace talvex::win32

@@ -19,6 +19,7 @@
 #include "platform/win32/plain_file.h"
 #include "platform/win32/search.h"
 #include "platform/win32/signals.h"
+#include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 namespace {
@@ -30,7 +31,7 @@ constexpr DosHandle kFirstHandle = 5;
 std::string Win32Dos::CommandArguments() {
   // The raw command line after the program's own name, which ends at a
   // blank or tab outside quotes, as Windows reads its first argument.
-  const char* line = GetCommandLineA();
+  const char* line = sys::GetCommandLineA();
   for (bool quoted = false; *line != '\0' && (quoted || (*line != ' ' && *line != '\t')); ++line)
     if (*line == '"') quoted = !quoted;
   return line;
@@ -44,16 +45,16 @@ std::optional<std::string> Win32Dos::EnvironmentValue(std::string_view name) {
     return *entry == '=';
   };
   std::optional<std::string> value;
-  char* block = GetEnvironmentStringsA();
+  char* block = sys::GetEnvironmentStringsA();
   for (const char* entry = block; *entry != '\0' && !value; entry += std::strlen(entry) + 1)
     if (named(entry)) value = entry + name.size() + 1;
-  FreeEnvironmentStringsA(block);
+  sys::FreeEnvironmentStringsA(block);
   return value;
 }
 
 int Win32Dos::CurrentDrive() {
   char directory[MAX_PATH];
-  const DWORD length = GetCurrentDirectoryA(MAX_PATH, directory);
+  const DWORD length = sys::GetCurrentDirectoryA(MAX_PATH, directory);
   if (length >= 2 && directory[1] == ':') return UpperAscii(directory[0]) - 'A';
   return 'C' - 'A';  // a network directory has no drive
 }
@@ -61,10 +62,10 @@ int Win32Dos::CurrentDrive() {
 DosStatus Win32Dos::CheckDrive(int drive) {
   if (!IsDriveNumber(drive)) return DosStatus::Failure(dos_error::kInvalidDrive);
   const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
-  const UINT type = GetDriveTypeA(root);
+  const UINT type = sys::GetDriveTypeA(root);
   if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) return DosStatus::Failure(dos_error::kInvalidDrive);
   DWORD sectors, bytes, free, total;
-  if (!GetDiskFreeSpaceA(root, &sectors, &bytes, &free, &total)) return DosStatusFromLastError();
+  if (!sys::GetDiskFreeSpaceA(root, &sectors, &bytes, &free, &total)) return DosStatusFromLastError();
   return DosStatus::Success();
 }
 
@@ -75,11 +76,11 @@ DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
     return {DosStatus::Success(), shown.substr(3)};
   const wchar_t driveOnly[] = {static_cast<wchar_t>(L'A' + drive), L':', L'\0'};
   wchar_t full[MAX_PATH];
-  DWORD length = GetFullPathNameW(driveOnly, MAX_PATH, full, nullptr);
+  DWORD length = sys::GetFullPathNameW(driveOnly, MAX_PATH, full, nullptr);
   if (length == 0 || length >= MAX_PATH)
     return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   wchar_t shortPath[MAX_PATH];
-  length = GetShortPathNameW(full, shortPath, MAX_PATH);
+  length = sys::GetShortPathNameW(full, shortPath, MAX_PATH);
   std::string directory = DosFromUtf8(Utf8(length > 0 && length < MAX_PATH ? shortPath : full));
   directory.erase(0, 3);  // "X:\"
   if (!directory.empty() && directory.back() == '\\') directory.pop_back();
@@ -115,8 +116,8 @@ DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess acce
   if (access == OpenAccess::kWriteOnly) return Adopt(written_.Open(resolved));
   // Shared as DOS compatibility mode shares: readers alongside, one writer.
   const HANDLE file =
-      CreateFileW(Wide(resolved.path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      sys::CreateFileW(Wide(resolved.path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<DosHandle>(DosStatusFromLastError());
   // A device or pipe is no file; a name that two entries answer to names neither.
   const DosStatus refused = !IsDiskFile(file) ? DosStatus::Failure(dos_error::kFileNotFound)
@@ -124,7 +125,7 @@ DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess acce
                                 ? DosStatus::Failure(dos_error::kAccessDenied)
                                 : DosStatus::Success();
   if (!refused.Ok()) {
-    CloseHandle(file);
+    sys::CloseHandle(file);
     return Failed<DosHandle>(refused);
   }
   return Adopt({DosStatus::Success(), file});
@@ -136,18 +137,18 @@ DosResult<DosHandle> Win32Dos::NativeCreate(std::string_view path) {
 
 DosResult<std::size_t> Win32Dos::Read(DosHandle handle, char* buffer, std::size_t size) {
   DWORD count = 0;
-  if (!ReadFile(Native(handle), buffer, static_cast<DWORD>(size), &count, nullptr))
+  if (!sys::ReadFile(Native(handle), buffer, static_cast<DWORD>(size), &count, nullptr))
     return Failed<std::size_t>(DosStatusFromLastError());
   return {DosStatus::Success(), count};
 }
 
 DosResult<std::size_t> Win32Dos::Write(DosHandle handle, std::string_view bytes) {
   if (bytes.empty()) {
-    if (!SetEndOfFile(Native(handle))) return Failed<std::size_t>(DosStatusFromLastError());
+    if (!sys::SetEndOfFile(Native(handle))) return Failed<std::size_t>(DosStatusFromLastError());
     return {DosStatus::Success(), 0};
   }
   DWORD count = 0;
-  if (!WriteFile(Native(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr)) {
+  if (!sys::WriteFile(Native(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr)) {
     const DWORD error = GetLastError();
     // The disk took what it could: the caller sees the short count.
     if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL)
@@ -158,7 +159,7 @@ DosResult<std::size_t> Win32Dos::Write(DosHandle handle, std::string_view bytes)
 
 DosResult<std::uint32_t> Win32Dos::SeekToEnd(DosHandle handle) {
   LARGE_INTEGER position;
-  if (!SetFilePointerEx(Native(handle), LARGE_INTEGER{}, &position, FILE_END))
+  if (!sys::SetFilePointerEx(Native(handle), LARGE_INTEGER{}, &position, FILE_END))
     return Failed<std::uint32_t>(DosStatusFromLastError());
   return {DosStatus::Success(), static_cast<std::uint32_t>(position.QuadPart)};
 }
@@ -167,7 +168,7 @@ DosStatus Win32Dos::Close(DosHandle handle) {
   const std::size_t slot = static_cast<std::size_t>(handle - kFirstHandle);
   if (slot >= handles_.size() || handles_[slot] == nullptr)
     return DosStatus::Failure(dos_error::kInvalidHandle);
-  const BOOL closed = CloseHandle(handles_[slot]);
+  const BOOL closed = sys::CloseHandle(handles_[slot]);
   handles_[slot] = nullptr;
   return closed ? DosStatus::Success() : DosStatusFromLastError();
 }
@@ -177,16 +178,18 @@ DosStatus Win32Dos::NativeRemove(std::string_view path) { return written_.Delete
 bool Win32Dos::IsConsole(StandardHandle handle) {
   // GetFileType alone takes NUL for a console.
   DWORD mode;
-  return GetConsoleMode(GetStdHandle(handle == StandardHandle::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE),
-                        &mode) != 0;
+  return sys::GetConsoleMode(
+             sys::GetStdHandle(handle == StandardHandle::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE),
+             &mode) != 0;
 }
 
 void Win32Dos::WriteConsole(std::string_view bytes) {
   IgnoreKeyboardSignalsFromNowOn();
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE output = sys::GetStdHandle(STD_OUTPUT_HANDLE);
   while (!bytes.empty()) {
     DWORD count = 0;
-    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr) || count == 0)
+    if (!sys::WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr) ||
+        count == 0)
       return;  // a console that takes nothing loses the text, as on DOS
     bytes.remove_prefix(count);
   }

@@ -23,10 +23,11 @@ class WrittenFile {
 
   // Opens the existing file for writing, uncut, and holds it until Delete:
   // the shell and a compiler read and delete it, another run cannot
-  // write it (a sharing violation). The handle is the caller's to close.
+  // write it (a sharing violation) nor lock it (a lock violation), a Linux
+  // run under Wine neither. The handle is the caller's to close.
   DosResult<void*> Open(const WindowsPath& resolved);
   // Opens the existing file as Open does, but does not hold it, and cuts
-  // it; or makes a new one.
+  // it (the one this run holds, through the hold); or makes a new one.
   DosResult<void*> Create(const WindowsPath& resolved);
   // What a search finds for a path that names the file written: that file,
   // by its own spelling, or nothing; none where the path does not name it.
@@ -39,7 +40,9 @@ class WrittenFile {
   // Opens the existing file for writing, uncut, where DOS would let it be
   // written and only as the plain file the path names.
   DosResult<void*> OpenWritable(const WindowsPath& resolved) const;
-  // Keeps the open file as this run's, its share mode with it.
+  // Cuts the file this run holds, through a handle of the hold.
+  DosResult<void*> CutHeld(const WindowsPath& resolved);
+  // Keeps the open file as this run's, its share mode and lock with it.
   DosStatus Hold(void* file);
   // Under Wine a file deleted by another keeps its name while any handle
   // has it open.

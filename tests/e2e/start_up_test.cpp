@@ -52,6 +52,10 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
   // lost its case, so neither is read.
   dir.Write("c1/proj/p.mak", kProbeMakefile);
   dir.Write("C1/PROJ/P.MAK", kDecoyMakefile);
+  // An empty twin hides neither: the search goes through each entry a
+  // part answers to, as the open does.
+  dir.Write("e1/proj/p.mak", kProbeMakefile);
+  fs::create_directory(dir / "E1");
   const Case cases[] = {
       {{}, kUsage, 0},
       {{"nofile.mak"}, "\"NOFILE.MAK\" does not exist", 0},
@@ -75,6 +79,8 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
       {{"sub2\\"}, Report("Path/File access error"), 255},
       {{"c1\\proj\\p.mak"}, Report("Path/File access error"), 255},
       {{dir.path().string() + "/c1/proj/p.mak"}, Report("Path/File access error"), 255},
+      {{"e1\\proj\\p.mak"}, Report("Path/File access error"), 255},
+      {{dir.path().string() + "/e1/proj/p.mak"}, Report("Path/File access error"), 255},
       {{"sub/"}, Report("Path/File access error"), 255},
       {{"sub\\"}, Report("Path/File access error"), 255},
       {{"\tproj.mak"}, Report("Bad file name"), 255},
@@ -90,8 +96,8 @@ TEST_F(StartUpTest, AnswersEveryKindOfName) {
     EXPECT_EQ(result.exitStatus, c.exitStatus) << ::testing::PrintToString(c.arguments);
   }
   EXPECT_EQ(dir.List(),
-            (std::vector<std::string>{"A.BC", "C1", "Proj.Mak", "ab.c", "both.mak", "c1", "hidden.mak",
-                                      "readonly.mak", "sub", "sub2", "system.mak"}));
+            (std::vector<std::string>{"A.BC", "C1", "E1", "Proj.Mak", "ab.c", "both.mak", "c1", "e1",
+                                      "hidden.mak", "readonly.mak", "sub", "sub2", "system.mak"}));
 }
 
 // A hidden case twin hides neither from the existence check, whichever the

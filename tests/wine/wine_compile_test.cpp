@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -43,6 +44,7 @@ class WineCompileTest : public ::testing::Test {
         {.arguments = {"proj.mak"}, .directory = dir.path(), .environment = std::move(environment)});
   }
   TempDir dir;
+  TempDir records;  // what stand-ins record, outside the directory
 };
 
 TEST_F(WineCompileTest, CmdRunsTheLineAndMakeBatIsDeleted) {
@@ -61,6 +63,19 @@ TEST_F(WineCompileTest, ExistingLongerMakeBatIsCutToTheNewLine) {
   Run("file=a.c\r\n");
   const std::string here = dir.DosPath();
   EXPECT_EQ(dir.Read("seen.bat"), here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c\r\n");
+}
+
+// make.bat grown behind the write, as by a Unix process appending to it,
+// is longer than the line: this run cuts it again through its own hold
+// and writes it once more, and the shell runs the line alone.
+TEST_F(WineCompileTest, MakeBatGrownBehindTheWriteIsWrittenAgain) {
+  dir.Write("RC.BAT", "@echo off\r\ncopy make.bat seen.bat > nul\r\n");
+  const RunResult result = Run("file=a.c\r\n", {"LD_PRELOAD=" TALVEX_GROW_MAKE_BAT});
+  const std::string here = dir.DosPath(), line = here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c";
+  EXPECT_EQ(result.output, kBanner + ("\r\n" + here + ">" + line + " \r\n"));
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.Read("seen.bat"), line + "\r\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC.BAT", "seen.bat"}));
 }
 
 TEST_F(WineCompileTest, NoSourceWritesNoMakeBat) {
@@ -312,6 +327,58 @@ TEST_F(WineCompileTest, SecondRunInTheDirectoryFindsMakeBatInUse) {
     for (const std::string name :
          {"args.txt", "ran.txt", "second.txt", "status.txt", "seen.bat", "second-ran.txt"})
       fs::remove(dir / name);
+  }
+}
+
+// A Linux run and a talvex.exe run in one directory see each other's hold
+// on make.bat: Wine takes a Windows byte-range lock as a Unix one. The
+// first run's compiler waits until the second run has ended.
+TEST_F(WineCompileTest, LinuxAndWindowsRunsFindEachOthersMakeBatInUse) {
+  // The Linux run's built-in interpreter runs the compiler.
+  const auto runLinux = [&](const std::string& makefile) {
+    return RunProcess(
+        {TALVEX_LINUX_BINARY, makefile},
+        {.directory = dir.path(), .environment = {"TALVEX_RECORD=" + (records / "run").string()}});
+  };
+  const auto runWindows = [&](const std::string& makefile) {
+    return RunTalvex({.arguments = {makefile}, .directory = dir.path()});
+  };
+  const std::string here = dir.DosPath(), line = here + "\\RC  -L\"" + here + "\" -I\"" + here + "\" a.c";
+  struct Case {
+    std::string_view first;
+    std::function<RunResult(const std::string&makefile)> firstRun, secondRun;
+    std::string compilerName, compiler, firstOutput;
+  };
+  const Case cases[] = {
+      {"Linux", runLinux, runWindows, "RC", "", kBanner + std::string("RC ran\n")},
+      {"Windows", runWindows, runLinux, "RC.BAT",
+       "@echo off\r\necho x> " + records.DosPath("run.waiting") + "\r\n:wait\r\nif not exist " +
+           records.DosPath("run.go") + " goto wait\r\necho RC ran\r\n",
+       kBanner + ("\r\n" + here + ">" + line + " \r\nRC ran\r\n")},
+  };
+  dir.Write("A.MAK", "file=a.c\r\n");
+  dir.Write("B.MAK", "file=b.c\r\n");
+  for (const Case& c : cases) {
+    if (c.compiler.empty()) {
+      InstallFixture("waiting-rc", dir / c.compilerName);
+    } else {
+      dir.Write(c.compilerName, c.compiler);
+    }
+    std::future<RunResult> first = std::async(std::launch::async, c.firstRun, "A.MAK");
+    while (!fs::exists(records / "run.waiting") && first.wait_for(10ms) == std::future_status::timeout) {
+    }
+    ASSERT_TRUE(fs::exists(records / "run.waiting")) << c.first;
+    const RunResult second = c.secondRun("B.MAK");
+    EXPECT_EQ(WithoutErrorLocation(second.output), kBanner + Report("Permission denied")) << c.first;
+    EXPECT_EQ(second.exitStatus, 255) << c.first;
+    EXPECT_EQ(dir.Read("make.bat"), line + "\r\n") << c.first;
+    std::ofstream(records / "run.go");
+    const RunResult result = first.get();
+    EXPECT_EQ(result.output, c.firstOutput) << c.first;
+    EXPECT_EQ(result.exitStatus, 0) << c.first;
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"A.MAK", "B.MAK", c.compilerName})) << c.first;
+    fs::remove(dir / c.compilerName);
+    for (const auto& entry : fs::directory_iterator(records.path())) fs::remove(entry.path());
   }
 }
 

@@ -1,0 +1,48 @@
+#include "platform/win32/system_calls.h"
+
+namespace talvex::win32::sys {
+
+SystemCalls calls = {
+    ::CreateFileW,
+    ::CreateFileA,
+    ::CloseHandle,
+    ::ReadFile,
+    ::WriteFile,
+    ::SetFilePointerEx,
+    ::SetEndOfFile,
+    ::LockFileEx,
+    ::DuplicateHandle,
+    ::GetFileType,
+    ::GetFileInformationByHandle,
+    ::SetFileInformationByHandle,
+    ::GetFinalPathNameByHandleW,
+    ::GetFileAttributesW,
+    ::FindFirstFileW,
+    ::FindNextFileW,
+    ::FindClose,
+    ::GetFullPathNameW,
+    ::GetShortPathNameW,
+    ::GetCurrentDirectoryW,
+    ::GetCurrentDirectoryA,
+    ::GetWindowsDirectoryW,
+    ::GetSystemDirectoryW,
+    ::GetDriveTypeA,
+    ::GetDiskFreeSpaceA,
+    ::GetCommandLineA,
+    ::GetEnvironmentStringsA,
+    ::FreeEnvironmentStringsA,
+    ::CreateProcessA,
+    ::WaitForSingleObject,
+    ::WaitForMultipleObjects,
+    ::CreateEventA,
+    ::SetEvent,
+    ::ResetEvent,
+    ::GetStdHandle,
+    ::GetConsoleMode,
+    ::SetConsoleMode,
+    ::SetConsoleCtrlHandler,
+    ::ReadConsoleInputA,
+    ::FlushConsoleInputBuffer,
+};
+
+}  // namespace talvex::win32::sys
