@@ -21,10 +21,9 @@ std::vector<std::string_view> PathParts(std::string_view path);
 // not be the one meant.
 bool OneEntryAnswersEach(const std::string& path, std::size_t from);
 
-// The path with each directory part from offset `from` on that two
-// entries answer to spelled as one of them: the one a lookup takes first,
-// else the first that holds the rest of the path, so that a search and an
-// open go the same way and an empty twin hides no other.
-std::string ThroughEntriesThatHoldIt(const std::string& path, std::size_t from);
+// The entries of a directory that a name answers to, by their names: the
+// one spelled as the name first, as a lookup takes it, then the others
+// in the directory's order.
+std::vector<std::string> EntriesAnswering(const std::string& directory, std::string_view name);
 
 }  // namespace talvex::win32
