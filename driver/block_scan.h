@@ -2,10 +2,11 @@
 // reader never looks at. Three paths do it: with AVX2 and POPCNT
 // (block_scan_avx2.cpp) or SSE2 (block_scan_sse2.cpp), 64 bytes become bit
 // masks; the scalar path (block_scan_scalar.cpp) passes over no block and
-// the stream's byte loops count every line. The path is taken once, when
-// the first stream is made: an x86-64 build takes the fastest its
-// processor has (block_scan_choice_x86.cpp); a build without SSE2 has the
-// scalar path alone (block_scan_choice_scalar.cpp). The MS-DOS build is
+// the stream's byte loops count every line. An x86-64 build takes the
+// fastest path its processor has, asked once, when a stream first scans
+// a block or more; less than that, which no path passes over, is scanned
+// by SSE2 without asking (block_scan_choice_x86.cpp). A build without
+// SSE2 has the scalar path alone (block_scan_choice_scalar.cpp). The MS-DOS build is
 // one: in 16-bit code every operation on a 64-bit mask is a call to a
 // helper routine.
 #pragma once
@@ -23,6 +24,8 @@ constexpr char kLineFeed = '\n';
 constexpr unsigned char kHighestControlByte = 0x1A;
 // Setting this bit makes an ASCII letter lower case.
 constexpr unsigned char kFoldBit = 0x20;
+// The bytes a vector path turns into bit masks at a time.
+constexpr std::size_t kBlock = 64;
 
 // The first bytes of the lines handed on, as one range, since a block test
 // cannot look each byte up in a table: with kFoldBit set, every one of them

@@ -1,9 +1,10 @@
 // The block scan of an x86-64 build: every processor has SSE2; AVX2 and
-// POPCNT are looked for once, when the first stream is made. Not at the
-// start, and not with the compiler's processor checks, whose set-up runs
-// before main and asks for every feature: in a virtual machine each CPUID
-// instruction traps to the hypervisor (3.5 us each on the development
-// machine), and a run without a makefile needs none.
+// POPCNT are looked for once, when a stream first scans a block or more.
+// Not at the start, and not with the compiler's processor checks, whose
+// set-up runs before main and asks for every feature: in a virtual
+// machine each CPUID instruction traps to the hypervisor (about 11 us for
+// the two on the development machine), and a run without a makefile, or
+// with a makefile of a few short lines, needs none.
 #include <cpuid.h>
 #include <immintrin.h>
 
@@ -46,6 +47,21 @@ const BlockScan& ScanOf(BlockScanPath path) {
   return kAvx2BlockScan;
 }
 
+// Less than a block is passed over by no path and searched as fast by
+// SSE2, which needs no asking.
+const BlockScan& ScanFor(std::size_t bytes) { return bytes < kBlock ? kSse2BlockScan : ScanOf(Fastest()); }
+
+std::size_t PassOverPlainBlocksOfTheFastest(const char* buffer, std::size_t& position, std::size_t filled,
+                                            FoldedRange handedOn, std::uint64_t& lines) {
+  return ScanFor(filled - position).passOverPlainBlocks(buffer, position, filled, handedOn, lines);
+}
+
+const char* NextControlByteOfTheFastest(const char* from, const char* end) {
+  return ScanFor(static_cast<std::size_t>(end - from)).nextControlByte(from, end);
+}
+
+const BlockScan kFastestBlockScan{PassOverPlainBlocksOfTheFastest, NextControlByteOfTheFastest};
+
 const BlockScan* takenScan = nullptr;
 
 }  // namespace
@@ -54,9 +70,6 @@ bool CanTakeBlockScan(BlockScanPath path) { return path <= Fastest(); }
 
 void TakeBlockScan(BlockScanPath path) { takenScan = &ScanOf(path); }
 
-const BlockScan& TakenBlockScan() {
-  if (takenScan == nullptr) takenScan = &ScanOf(Fastest());
-  return *takenScan;
-}
+const BlockScan& TakenBlockScan() { return takenScan == nullptr ? kFastestBlockScan : *takenScan; }
 
 }  // namespace talvex

@@ -13,8 +13,6 @@
 
 namespace talvex {
 
-constexpr std::size_t kBlock = 64;
-
 struct BlockMasks {  // bit i stands for byte i of the block
   std::uint64_t controlByte = 0;
   std::uint64_t carriageReturn = 0;

@@ -76,7 +76,7 @@ class MakefileStream {
   DosHandle handle_;
   const std::array<bool, 256>& firstBytes_;
   // The block scan path's functions, called through this: the path is
-  // chosen once a run, when the first stream is made.
+  // chosen once a run (block_scan.h).
   const BlockScan& scan_;
   // firstBytes_ as the block scan tests it.
   FoldedRange handedOnRange_;

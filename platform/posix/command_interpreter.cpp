@@ -46,7 +46,7 @@ std::optional<std::string> ReadBatchFile(HeldDirectory& held, std::string_view b
 
 // Runs one line's program and waits for it; false when it cannot be run.
 bool RunBatchCommand(HeldDirectory& held, const BatchCommand& command, ChildStart& start) {
-  const UnixPath program = MapDosPath(held, command.program);
+  const UnixPath program = MapDosPath(held, command.program, LastPart::kNamedEntry);
   if (!program.status.Ok() || program.ambiguous) return false;
   return start.RunAndWait(program.Path(), command.arguments).Ok();
 }
@@ -112,6 +112,10 @@ void RunCommandInterpreter(HeldDirectory& held, std::string_view commandTail, Ch
   }
   for (const std::string_view line : SplitBatchLines(*text)) {
     if (StopAsked() != 0) return;
+    // Each line's program is looked up afresh: a program found in a listing
+    // kept and renamed since could not be started, though its name still
+    // answers to it; and what an earlier line's program did is seen.
+    held.ForgetListing();
     const BatchCommand command = ParseBatchLine(line);
     if (!command.program.empty() && !RunBatchCommand(held, command, start) && StopAsked() == 0)
       ReportBadCommand();

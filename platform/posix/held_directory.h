@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dos_vocabulary.h"
 
@@ -34,11 +36,23 @@ class HeldDirectory {
   // form, the error when a name could not be looked up.
   DosStatus ShownFormLeadsBack();
 
+  // The names of the directory's entries as the last read of it found
+  // them, kept only while every change since is one this run made itself:
+  // forgotten once the run changes the directory otherwise, writes to the
+  // console, waits for a key or runs a program, as another process may
+  // change the directory then and let the run see that it has. Null when
+  // none is kept.
+  const std::vector<std::string>* Listing() const { return listing_ ? &*listing_ : nullptr; }
+  // Keeps what a read of the directory found.
+  void KeepListing(std::vector<std::string> names) { listing_ = std::move(names); }
+  void ForgetListing() { listing_.reset(); }
+
  private:
   int descriptor_;
   int openError_;
   std::optional<DosResult<std::string>> dosForm_;
   DosStatus leadsBack_;
+  std::optional<std::vector<std::string>> listing_;
 };
 
 // ".." climbed this many times ("." for none), relative to a directory.

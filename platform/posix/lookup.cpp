@@ -27,6 +27,9 @@ namespace {
 // or four entries), so a large directory is not read but tried.
 constexpr std::size_t kMaxTriedLetters = 11;
 constexpr off_t kDirectoryBytesPerTry = 128;
+// A listing kept costs its names' memory for the rest of the run: a large
+// directory is read again instead.
+constexpr std::size_t kMaxKeptEntries = 512;
 
 bool IsAsciiLetter(char c) { return UpperAscii(c) != LowerAscii(c); }
 
@@ -94,21 +97,47 @@ Entries TrySpellings(int directory, std::string_view part) {
   return found;
 }
 
+// Calls `each` with the name of every entry of a directory: the held
+// directory's from the listing it keeps, else read (and then kept, when
+// small enough). 0, or the errno that kept the directory from being read.
+template <class Each>
+int ForEachName(HeldDirectory& held, int directory, Each each) {
+  if (directory != held.Descriptor())
+    return ForEachEntry(directory, [&](std::string_view name) {
+      each(name);
+      return true;
+    });
+  if (const std::vector<std::string>* listing = held.Listing()) {
+    for (const std::string& name : *listing) each(name);
+    return 0;
+  }
+  std::vector<std::string> names;
+  bool small = true;
+  const int error = ForEachEntry(directory, [&](std::string_view name) {
+    each(name);
+    if (small && (small = names.size() < kMaxKeptEntries)) names.emplace_back(name);
+    return true;
+  });
+  if (error == 0 && small) held.KeepListing(std::move(names));
+  return error;
+}
+
 // Reads the directory for what only a directory read can tell: which
 // entries a short name stands for, the spellings of a long name, and all
 // of them in a small directory.
-Entries ReadDirectoryFor(int directory, std::string_view part, bool exactExists) {
+Entries ReadDirectoryFor(HeldDirectory& held, int directory, std::string_view part) {
   Entries found;
-  const int error = ForEachEntry(directory, [&](std::string_view name) {
-    if (!NamesEntry(part, name)) return true;
+  const int error = ForEachName(held, directory, [&](std::string_view name) {
+    if (!NamesEntry(part, name)) return;
     found.names.emplace_back(name);
     found.exact = found.exact || name == part;
     if (name == part || (found.name != part && (found.name.empty() || name < found.name))) found.name = name;
-    return true;
   });
   // A directory that may be passed but not read still has the entry of
   // the exact name.
-  if (error == EACCES && exactExists)
+  struct stat status;
+  if (error == EACCES &&
+      sys::fstatat(directory, std::string(part).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
     found = {{}, std::string(part), {std::string(part)}, true};
   else if (error != 0 && error != ENOENT && error != ENOTDIR)
     found.status = DosStatusFromErrno(error);
@@ -120,19 +149,20 @@ Entries ReadDirectoryFor(int directory, std::string_view part, bool exactExists)
 // of those whose name, or Wine short name, equals it without regard to
 // case, so that every operation takes the same one. A part spelled exactly
 // needs no directory read when that is all that is asked for.
-Entries FindEntry(int directory, std::string_view part, bool exactSuffices) {
+Entries FindEntry(HeldDirectory& held, int directory, std::string_view part, bool exactSuffices) {
   if (part.ends_with('.')) part.remove_suffix(1);  // "PROJ." is PROJ
   if (part.find('\0') != std::string_view::npos) return {};
-  const std::string exactName(part);
   struct stat status;
-  const bool exactExists = sys::fstatat(directory, exactName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exactExists && exactSuffices) return {{}, exactName, {exactName}, true};
+  if (exactSuffices && sys::fstatat(directory, std::string(part).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+    return {{}, std::string(part), {std::string(part)}, true};
+  // A listing kept costs no call at all.
+  const bool listed = directory == held.Descriptor() && held.Listing() != nullptr;
   const auto letters = static_cast<std::size_t>(std::count_if(part.begin(), part.end(), IsAsciiLetter));
-  if (part.find('~') == std::string_view::npos && letters <= kMaxTriedLetters &&
+  if (!listed && part.find('~') == std::string_view::npos && letters <= kMaxTriedLetters &&
       sys::fstatat(directory, "", &status, AT_EMPTY_PATH) == 0 &&
       status.st_size > (kDirectoryBytesPerTry << letters))
     return TrySpellings(directory, part);
-  return ReadDirectoryFor(directory, part, exactExists);
+  return ReadDirectoryFor(held, directory, part);
 }
 
 // The parts of a path as DOS and Wine take them, "." and ".." taken out
@@ -211,11 +241,16 @@ int Reach(const UnixPath& path) { return path.status.Ok() ? 2 : path.directory.D
 // entries leads through each of them, the one the part names first, until
 // one holds the rest: the search and the open see the same path, so an
 // empty twin hides nothing and the open refuses the path as ambiguous.
-UnixPath LookUpFrom(UnixPath at, const std::vector<std::string_view>& parts, std::size_t i) {
+UnixPath LookUpFrom(HeldDirectory& held, UnixPath at, const std::vector<std::string_view>& parts,
+                    std::size_t i, LastPart last) {
   const std::string_view part = parts[i];
-  Entries entry = IsDotPart(part)
-                      ? Entries{{}, std::string(part), {std::string(part)}, true}
-                      : FindEntry(at.directory.Descriptor(), part, i + 1 < parts.size() && KeepsCase(part));
+  if (i + 1 == parts.size() && last == LastPart::kNotLookedUp) {
+    at.lastPart = part;
+    return at;
+  }
+  const bool exactSuffices = (i + 1 < parts.size() || last == LastPart::kNamedEntry) && KeepsCase(part);
+  Entries entry = IsDotPart(part) ? Entries{{}, std::string(part), {std::string(part)}, true}
+                                  : FindEntry(held, at.directory.Descriptor(), part, exactSuffices);
   if (!entry.status.Ok()) return Failure(entry.status);
   at.ambiguous = at.ambiguous || IsAmbiguous(part, entry);
   if (i + 1 == parts.size()) {
@@ -248,7 +283,7 @@ UnixPath LookUpFrom(UnixPath at, const std::vector<std::string_view>& parts, std
       next.directory = Directory(descriptor, true);
       next.unixDirectory = JoinUnixPath(at.unixDirectory, name);
       next.ambiguous = at.ambiguous;
-      next = LookUpFrom(std::move(next), parts, i + 1);
+      next = LookUpFrom(held, std::move(next), parts, i + 1, last);
     }
     if (name == candidates.front() || Reach(next) > Reach(best)) best = std::move(next);
     if (Reach(best) == 2) break;
@@ -278,7 +313,7 @@ std::string UnixPath::Path() const {
   return name.empty() ? unixDirectory : JoinUnixPath(unixDirectory, name);
 }
 
-UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath) {
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, LastPart last) {
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
     if (UpperAscii(dosPath[0]) != 'A' + kRootDrive)
       return Failure(DosStatus::Failure(dos_error::kPathNotFound));
@@ -293,7 +328,7 @@ UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath) {
   if (!start.status.Ok()) return start;
   start.inHeldDirectory = start.directory.Descriptor() == held.Descriptor();
   if (parts.size() <= first) return start;
-  return LookUpFrom(std::move(start), parts, first);
+  return LookUpFrom(held, std::move(start), parts, first, last);
 }
 
 }  // namespace talvex::posix

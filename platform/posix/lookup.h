@@ -50,6 +50,14 @@ struct UnixPath {
   std::string Path() const;
 };
 
-UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath);
+// What a lookup needs of the last part: every entry it answers to (a
+// search; make.bat, which must have one spelling), only the entry it
+// names (a makefile read, a program run), which a part that keeps its
+// case names alone when an entry is spelled exactly as it, or nothing but
+// the part itself and the directory that would hold it (make.bat once
+// written, known by its identity).
+enum class LastPart { kEveryEntry, kNamedEntry, kNotLookedUp };
+
+UnixPath MapDosPath(HeldDirectory& held, std::string_view dosPath, LastPart last = LastPart::kEveryEntry);
 
 }  // namespace talvex::posix

@@ -42,10 +42,31 @@ DosResult<DosHandle> OpenForReading(const UnixPath& mapped) {
 
 // What DOS opens: the path mapped, refused when a part answers to two
 // entries and nothing tells which.
-UnixPath MapForOpening(HeldDirectory& held, std::string_view path) {
-  UnixPath mapped = MapDosPath(held, path);
+UnixPath MapForOpening(HeldDirectory& held, std::string_view path, LastPart last = LastPart::kEveryEntry) {
+  UnixPath mapped = MapDosPath(held, path, last);
   if (mapped.status.Ok() && mapped.ambiguous) mapped.status = DosStatus::Failure(dos_error::kAccessDenied);
   return mapped;
+}
+
+const DosStatus& StatusOf(const DosStatus& status) { return status; }
+template <class T>
+const DosStatus& StatusOf(const DosResult<T>& result) {
+  return result.status;
+}
+
+// What `act` gives, done once more with the directory read afresh when it
+// fails on a listing kept from an earlier step: an entry found there may
+// have been renamed since, with the name still answering to it. A failed
+// act changes nothing, so it may be done again.
+template <class Act>
+auto Afresh(HeldDirectory& held, Act act) {
+  const bool listed = held.Listing() != nullptr;
+  auto result = act();
+  if (listed && !StatusOf(result).Ok()) {
+    held.ForgetListing();
+    result = act();
+  }
+  return result;
 }
 
 }  // namespace
@@ -83,18 +104,29 @@ DosResult<std::string> PosixDos::CurrentDirectory(int drive) {
 }
 
 DosResult<std::vector<FoundEntry>> PosixDos::FindEntries(std::string_view pattern, std::uint8_t) {
+  // make.bat after the shell is the file written, or it is not found: a
+  // twin of another spelling is not it.
+  if (NamesWritten(pattern)) return written_.FindEntries();
+  // A search begins a step: it reads the directory afresh, and what it
+  // finds is kept for the open that follows.
+  held_.ForgetListing();
   const UnixPath mapped = MapDosPath(held_, pattern);
   if (!mapped.status.Ok() && mapped.status.error != dos_error::kFileNotFound)
     return Failed<std::vector<FoundEntry>>(mapped.status);
-  // make.bat after the shell is the file written, or it is not found: a
-  // twin of another spelling is not it.
-  if (written_.IsNamedWritten(mapped)) return written_.FindEntries();
   return FindMatches(mapped);
 }
 
+bool PosixDos::NamesWritten(std::string_view path) {
+  return written_.IsRecorded() && written_.IsNamedWritten(MapDosPath(held_, path, LastPart::kNotLookedUp));
+}
+
 DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess access) {
+  return Afresh(held_, [&] { return OpenMapped(path, access); });
+}
+
+DosResult<DosHandle> PosixDos::OpenMapped(std::string_view path, OpenAccess access) {
   if (access == OpenAccess::kReadOnly) {
-    const UnixPath mapped = MapForOpening(held_, path);
+    const UnixPath mapped = MapForOpening(held_, path, LastPart::kNamedEntry);
     if (!mapped.status.Ok()) return Failed<DosHandle>(mapped.status);
     return OpenForReading(mapped);
   }
@@ -107,6 +139,10 @@ DosResult<DosHandle> PosixDos::NativeOpen(std::string_view path, OpenAccess acce
 }
 
 DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
+  return Afresh(held_, [&] { return CreateMapped(path); });
+}
+
+DosResult<DosHandle> PosixDos::CreateMapped(std::string_view path) {
   if (const DosStatus leadsBack = held_.ShownFormLeadsBack(); !leadsBack.Ok())
     return Failed<DosHandle>(leadsBack);
   UnixPath mapped = MapForOpening(held_, path);
@@ -117,6 +153,9 @@ DosResult<DosHandle> PosixDos::NativeCreate(std::string_view path) {
   mapped.name = CreatedName(mapped.lastPart);
   const int fd = sys::openat(mapped.directory.Descriptor(), mapped.name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // What the directory holds after the create is read afresh: a twin
+  // made meanwhile is refused at the open that follows.
+  held_.ForgetListing();
   if (fd >= 0) return written_.RecordMade(mapped, fd);
   const int error = errno;
   // Made by another since the lookup: the create is over that file.
@@ -178,10 +217,14 @@ DosStatus PosixDos::Close(DosHandle handle) {
 // The entry written, in the held directory, and only while it is that
 // file; other spellings are not touched.
 DosStatus PosixDos::NativeRemove(std::string_view path) {
+  const DosStatus removed = Afresh(held_, [&] { return RemoveMapped(path); });
+  held_.ForgetListing();
+  return removed;
+}
+
+DosStatus PosixDos::RemoveMapped(std::string_view path) {
+  if (NamesWritten(path)) return written_.Remove();
   const UnixPath mapped = MapDosPath(held_, path);
-  // The entry written, and only while it is that file; other spellings
-  // are not touched.
-  if (written_.IsNamedWritten(mapped)) return written_.Remove();
   if (!mapped.status.Ok()) return mapped.status;
   const int directory = mapped.directory.Descriptor();
   struct stat status;
@@ -202,6 +245,9 @@ void PosixDos::WriteConsole(std::string_view bytes) {
   // Ctrl-C no longer ends it, so make.bat is deleted and the report
   // finished. The shell and the compiler still get the keyboard signals.
   IgnoreKeyboardSignalsFromNowOn();
+  // The console may be a pipe that another process reads only once it has
+  // changed the directory.
+  held_.ForgetListing();
   while (!bytes.empty()) {
     const ssize_t count = sys::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (count <= 0) return;  // a console that takes nothing loses the text, as on DOS
@@ -209,10 +255,16 @@ void PosixDos::WriteConsole(std::string_view bytes) {
   }
 }
 
-void PosixDos::WaitForKey() { WaitForKeyOnConsole(STDIN_FILENO); }
+void PosixDos::WaitForKey() {
+  WaitForKeyOnConsole(STDIN_FILENO);
+  held_.ForgetListing();
+}
 
 DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTail, std::string_view) {
-  const UnixPath mapped = MapForOpening(held_, program);
+  // make.bat is looked at afresh just before it runs: a twin made since it
+  // was written is refused there.
+  held_.ForgetListing();
+  const UnixPath mapped = MapForOpening(held_, program, LastPart::kNamedEntry);
   ChildStart start(childDefaults_);
   DosStatus status = DosStatus::Success();
   // Only a COMMAND.COM known to be missing leaves the run to the built-in
@@ -225,6 +277,7 @@ DosStatus PosixDos::Execute(std::string_view program, std::string_view commandTa
     RunCommandInterpreter(held_, commandTail, start);
   else
     return mapped.status;
+  held_.ForgetListing();
   if (const int stop = StopAsked(); stop != 0) {
     // A third end, which DOS does not have: make.bat deleted, nothing
     // printed, and TALVEX dies by the signal it was stopped with.

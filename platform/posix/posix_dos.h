@@ -40,6 +40,14 @@ class PosixDos : public ListingDos {
   void EndProcess(int exitStatus) override;
 
  private:
+  // Whether the path names make.bat as written: known by its identity, it
+  // needs no lookup of the last part.
+  bool NamesWritten(std::string_view path);
+  // The open, the create and the delete of what a path names, each
+  // looked up once.
+  DosResult<DosHandle> OpenMapped(std::string_view path, OpenAccess access);
+  DosResult<DosHandle> CreateMapped(std::string_view path);
+  DosStatus RemoveMapped(std::string_view path);
   // A create over an existing file: taken as make.bat before it is cut.
   DosResult<DosHandle> CreatedOver(const UnixPath& mapped);
 

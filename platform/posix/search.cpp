@@ -51,26 +51,42 @@ DosResult<std::uint8_t> DosAttributeBitsRead(const char* value, ssize_t length) 
   return {DosStatus::Success(), DosAttributeBits(value, length)};
 }
 
-}  // namespace
-
-DosResult<std::uint8_t> DosAttributes(int directory, std::string_view name, const struct stat& status) {
+// What the file type, the mode and the name say.
+std::uint8_t AttributesOfKind(std::string_view name, const struct stat& status) {
   std::uint8_t attributes = 0;
   if (S_ISDIR(status.st_mode)) attributes |= dos_attribute::kDirectory;
   if ((status.st_mode & S_IWUSR) == 0) attributes |= dos_attribute::kReadOnly;
   if (name.starts_with('.')) attributes |= dos_attribute::kHidden;
-  // No call reads an attribute relative to a directory descriptor; the
-  // descriptor's own path in /proc reaches the same directory.
-  const std::string path = "/proc/self/fd/" + std::to_string(directory) + "/" + std::string(name);
+  return attributes;
+}
+
+}  // namespace
+
+DosResult<std::uint8_t> DosAttributes(int directory, std::string_view name, const struct stat& status) {
+  const std::string entry(name);
   char text[kMaxDosAttributeText];
-  DosResult<std::uint8_t> bits =
-      DosAttributeBitsRead(text, sys::getxattr(path.c_str(), kDosAttributeName, text, sizeof text));
-  bits.value |= attributes;
+  ssize_t length = sys::getxattrat(directory, entry.c_str(), kDosAttributeName, text, sizeof text);
+  // A kernel without the call (or a filter that forbids it): the
+  // descriptor's own path in /proc reaches the same directory, at the cost
+  // of a walk through a process's fresh /proc entries (about 25 us).
+  if (length < 0 && (errno == ENOSYS || errno == EPERM)) {
+    const std::string path = "/proc/self/fd/" + std::to_string(directory) + "/" + entry;
+    length = sys::getxattr(path.c_str(), kDosAttributeName, text, sizeof text);
+  }
+  DosResult<std::uint8_t> bits = DosAttributeBitsRead(text, length);
+  bits.value |= AttributesOfKind(name, status);
   return bits;
 }
 
 DosResult<std::uint8_t> DosAttributesOfOpenFile(int fd) {
   char text[kMaxDosAttributeText];
   return DosAttributeBitsRead(text, sys::fgetxattr(fd, kDosAttributeName, text, sizeof text));
+}
+
+DosResult<std::uint8_t> DosAttributesOfOpenEntry(int fd, std::string_view name, const struct stat& status) {
+  DosResult<std::uint8_t> bits = DosAttributesOfOpenFile(fd);
+  bits.value |= AttributesOfKind(name, status);
+  return bits;
 }
 
 DosResult<std::vector<FoundEntry>> FindMatches(const UnixPath& mapped) {

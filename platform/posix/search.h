@@ -24,6 +24,10 @@ DosResult<std::uint8_t> DosAttributes(int directory, std::string_view name, cons
 // Hidden and system of an open file, from its user.DOSATTRIB.
 DosResult<std::uint8_t> DosAttributesOfOpenFile(int fd);
 
+// The DOS attribute bits of an entry whose file is open on fd (not
+// O_PATH), asked of the descriptor rather than by a path through /proc.
+DosResult<std::uint8_t> DosAttributesOfOpenEntry(int fd, std::string_view name, const struct stat& status);
+
 // The entries in the mapped path's directory whose 8.3 names (the name
 // itself when valid 8.3, else the Wine short name) match its last part,
 // upper case, sorted, with their attributes; only regular files and

@@ -7,8 +7,25 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 
 namespace talvex::posix::sys {
+namespace {
+
+// The number every architecture gives the call; the C library of the
+// time has no wrapper for it.
+constexpr long kGetxattrat = 464;
+
+ssize_t GetxattrAt(int directory, const char* path, const char* name, void* value, std::size_t size) {
+  struct {
+    std::uint64_t value;
+    std::uint32_t size;
+    std::uint32_t flags;
+  } arguments{reinterpret_cast<std::uintptr_t>(value), static_cast<std::uint32_t>(size), 0};
+  return ::syscall(kGetxattrat, directory, path, 0, name, &arguments, sizeof arguments);
+}
+
+}  // namespace
 
 // Constant-initialised, so every call works before any constructor runs.
 constinit SystemCalls calls{
@@ -30,6 +47,7 @@ constinit SystemCalls calls{
     .closedir = ::closedir,
     .getcwd = ::getcwd,
     .getxattr = ::getxattr,
+    .getxattrat = GetxattrAt,
     .fgetxattr = ::fgetxattr,
     .clone = [](int (*start)(void*), void* stack, int flags,
                 void* argument) { return ::clone(start, stack, flags, argument); },

@@ -37,6 +37,8 @@ struct SystemCalls {
   int (*closedir)(DIR* stream);
   char* (*getcwd)(char* buffer, std::size_t size);
   ssize_t (*getxattr)(const char* path, const char* name, void* value, std::size_t size);
+  // getxattr of a path relative to a directory: Linux 6.13 and later, ENOSYS before.
+  ssize_t (*getxattrat)(int directory, const char* path, const char* name, void* value, std::size_t size);
   ssize_t (*fgetxattr)(int fd, const char* name, void* value, std::size_t size);
   int (*clone)(int (*start)(void* argument), void* stack, int flags, void* argument);
   int (*execve)(const char* path, char* const argv[], char* const envp[]);
@@ -107,6 +109,9 @@ inline int closedir(DIR* stream) { return calls.closedir(stream); }
 inline char* getcwd(char* buffer, std::size_t size) { return calls.getcwd(buffer, size); }
 inline ssize_t getxattr(const char* path, const char* name, void* value, std::size_t size) {
   return Uninterrupted(calls.getxattr, path, name, value, size);
+}
+inline ssize_t getxattrat(int directory, const char* path, const char* name, void* value, std::size_t size) {
+  return Uninterrupted(calls.getxattrat, directory, path, name, value, size);
 }
 inline ssize_t fgetxattr(int fd, const char* name, void* value, std::size_t size) {
   return Uninterrupted(calls.fgetxattr, fd, name, value, size);

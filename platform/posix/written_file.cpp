@@ -102,7 +102,7 @@ DosResult<std::vector<FoundEntry>> WrittenFile::FindEntries() const {
     if (still.error != dos_error::kFileNotFound) result.status = still;
     return result;
   }
-  const DosResult<std::uint8_t> attributes = DosAttributes(held_.Descriptor(), name_, status);
+  const DosResult<std::uint8_t> attributes = DosAttributesOfOpenEntry(kept_, name_, status);
   if (!attributes.status.Ok()) return Failed<std::vector<FoundEntry>>(attributes.status);
   result.value.push_back({UpperAsciiText(SearchNameOf(name_)), attributes.value});
   return result;

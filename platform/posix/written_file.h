@@ -36,6 +36,7 @@ class WrittenFile {
   DosResult<int> RecordMade(const UnixPath& mapped, int fd);
   // Lets the file and its lock go.
   void LetGo();
+  bool IsRecorded() const { return !name_.empty(); }
   // Whether a path without a wildcard names the recorded entry, in the
   // held directory, by its name or its short name.
   bool IsNamedWritten(const UnixPath& mapped) const;

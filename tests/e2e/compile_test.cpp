@@ -288,6 +288,15 @@ TEST_F(CompileTest, BuiltInInterpreterRunsEveryLineOfMakeBat) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROJ.MAK", "RC"}));
 }
 
+// Each line's program is looked up once the line before it has run: a
+// program that an earlier line made is found.
+TEST_F(CompileTest, BuiltInInterpreterFindsAProgramAnEarlierLineMade) {
+  InstallFixture("record-rc", dir / "RC");
+  const RunResult result = Run("file=a.c\nZ:\\bin\\cp RC TOOL\nTOOL\r\n", {}, Shell::kBuiltIn);
+  EXPECT_EQ(result.output, std::string(kBanner) + "RC ran\nRC ran\n");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
 TEST_F(CompileTest, AConsoleWhoseReaderHasGoneLosesTheTextAndTheRunGoesOn) {
   const std::pair<std::string, int> cases[] = {{"file=a.c\r\n", 0}, {"file=a.c\r\nno equals\r\n", 0}};
   for (const auto& [makefile, exitStatus] : cases) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace talvex::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using posix::sys::SystemCalls;
 
 // A search matches each entry by its 8.3 name as Wine shows it: the name
 // when it is valid 8.3, else its Wine short name.
@@ -45,6 +47,28 @@ TEST_F(PosixDosTest, SearchesSeeOrdinaryEntriesByTheir8Dot3Names) {
                                              "X_~~~YUD.MAK"}));
   EXPECT_EQ(dos_.FindFirst(DosPath("X_~~~YUD.MAK"), 0, state).value, "X_~~~YUD.MAK");
   EXPECT_FALSE(dos_.FindFirst(DosPath("NONE.*"), 0, state).status.Ok());
+}
+
+// A kernel before 6.13 has no call that reads an attribute relative to a
+// directory: the search reads it through the directory's path in /proc,
+// and sees hidden and system as with the call.
+TEST_F(PosixDosTest, AttributesAreReadWithoutTheAtCallToo) {
+  Touch("a.mak");
+  Touch("hidden.mak", "0x2");
+  Touch("system.mak", "0x4");
+  const SystemCallOverride noAtCall(
+      &SystemCalls::getxattrat, +[](int, const char*, const char*, void*, std::size_t) -> ssize_t {
+        errno = ENOSYS;
+        return -1;
+      });
+  FindState state;
+  std::vector<std::string> found;
+  for (DosResult<std::string> r = dos_.FindFirst(DosPath("*.MAK"), 0, state); r.status.Ok();
+       r = dos_.FindNext(state))
+    found.push_back(r.value);
+  EXPECT_EQ(found, std::vector<std::string>{"A.MAK"});
+  const DosResult<std::string> hidden = dos_.FindFirst(DosPath("HIDDEN.MAK"), dos_attribute::kHidden, state);
+  EXPECT_EQ(hidden.value, "HIDDEN.MAK");
 }
 
 // Only a regular file is a file to a search: a device, FIFO or socket
@@ -207,6 +231,34 @@ TEST_F(PosixDosTest, ATwinOnTheWayIsAmbiguousInTheSearchAsAtTheOpen) {
       if (opened.status.Ok()) dos_.Close(opened.value);
       for (const char* top : {"tools1", "TOOLS1", "Tools1"}) fs::remove_all(root_ / directory / top);
     }
+  }
+}
+
+// The open after a search uses what the search read of the directory,
+// and looks again when the entry found there is gone by then: the file
+// the name answers to now is opened, or refused, as a fresh lookup finds.
+TEST_F(PosixDosTest, AnEntryChangedAfterTheSearchIsLookedUpAgainByTheOpen) {
+  const struct {
+    std::vector<std::string> renamedTo;  // p.mak's new names; none when it is deleted
+    int error;
+  } cases[] = {
+      {{"P.mak"}, dos_error::kNone},
+      {{}, dos_error::kFileNotFound},
+      {{"P.mak", "p.MAK"}, dos_error::kAccessDenied},
+  };
+  for (const auto& [renamedTo, error] : cases) {
+    Touch("p.mak");
+    FindState state;
+    ASSERT_TRUE(dos_.FindFirst(DosPath("P.MAK"), 0, state).status.Ok());
+    if (renamedTo.empty())
+      fs::remove(root_ / "p.mak");
+    else
+      fs::rename(root_ / "p.mak", root_ / renamedTo.front());
+    for (std::size_t i = 1; i < renamedTo.size(); ++i) Touch(renamedTo[i]);
+    const DosResult<DosHandle> opened = dos_.Open(DosPath("P.MAK"), OpenAccess::kReadOnly);
+    EXPECT_EQ(opened.status.error, error) << renamedTo.size();
+    if (opened.status.Ok()) dos_.Close(opened.value);
+    for (const std::string& name : renamedTo) fs::remove(root_ / name);
   }
 }
 

@@ -216,6 +216,26 @@ TEST_F(SystemCallFaultTest, AnotherRunMakesMakeBatJustBeforeTheCreate) {
   EXPECT_EQ(directory_.Read("make.bat"), "its own\r\n");
 }
 
+// Another process makes a twin of make.bat just after this run's create:
+// the open that follows looks at the directory again and refuses make.bat,
+// as it refuses one found in two spellings, and nothing runs.
+TEST_F(SystemCallFaultTest, TwinOfMakeBatMadeJustAfterTheCreate) {
+  directory_.Write("proj.mak", "file=a.c\r\n");
+  const RunResult result = RunIn("proj.mak", [] {
+    setenv("COMSPEC", "/bin/true", 1);
+    return SystemCallOverride(
+        &SystemCalls::openat, +[](int directory, const char* path, int flags, mode_t mode) {
+          const int fd = ::openat(directory, path, flags, mode);
+          if ((flags & O_EXCL) != 0) std::ofstream("MAKE.BAT") << "twin\r\n";
+          return fd;
+        });
+  });
+  EXPECT_EQ(result.output, kBanner + Report("Path/File access error"));
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(directory_.Read("make.bat"), "");
+  EXPECT_EQ(directory_.Read("MAKE.BAT"), "twin\r\n");
+}
+
 // The shell's start failing in the parent (no process) or in the child (its
 // exec): a failure DOS's EXEC would give, make.bat left as after any.
 TEST_F(SystemCallFaultTest, ShellThatCannotStart) {

@@ -129,7 +129,7 @@ void Count(const char* name) {
 }
 
 // A call added to the table is swept once it is counted here too.
-static_assert(sizeof(SystemCalls) == 32 * sizeof(void (*)()), "every entry of the table is counted");
+static_assert(sizeof(SystemCalls) == 33 * sizeof(void (*)()), "every entry of the table is counted");
 
 void CountEveryCall() {
   Count<&SystemCalls::openat>("openat");
@@ -149,6 +149,7 @@ void CountEveryCall() {
   Count<&SystemCalls::closedir>("closedir");
   Count<&SystemCalls::getcwd>("getcwd");
   Count<&SystemCalls::getxattr>("getxattr");
+  Count<&SystemCalls::getxattrat>("getxattrat");
   Count<&SystemCalls::fgetxattr>("fgetxattr");
   Count<&SystemCalls::clone>("clone");
   Count<&SystemCalls::execve>("execve");
