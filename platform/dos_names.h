@@ -27,7 +27,7 @@ constexpr bool HoldsWildcard(std::string_view name) {
 }
 
 // What follows the last separator of a path, or its drive.
-constexpr std::string_view LastPart(std::string_view path) {
+constexpr std::string_view LastPartOf(std::string_view path) {
   std::size_t start = path.size();
   while (start > 0 && !IsSeparator(path[start - 1]) && path[start - 1] != ':') --start;
   return path.substr(start);

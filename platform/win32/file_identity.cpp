@@ -31,8 +31,8 @@ std::optional<FileIdentity> IdentityAt(const std::string& path) {
 bool IsEntryOf(void* file, const FileIdentity& directory, std::string_view name) {
   const std::string path = FinalPath(file);
   const std::string holder = DirectoryOf(path);
-  return !holder.empty() && IdentityAt(holder) == directory && EqualIgnoringAsciiCase(LastPart(path), name) &&
-         !IsMountedAs(file, directory, name);
+  return !holder.empty() && IdentityAt(holder) == directory &&
+         EqualIgnoringAsciiCase(LastPartOf(path), name) && !IsMountedAs(file, directory, name);
 }
 
 std::string FinalPath(void* handle) {

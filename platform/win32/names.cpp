@@ -24,7 +24,7 @@ std::vector<std::string> EntriesAnswering(const std::string& directory, std::str
 }
 
 std::string DirectoryOf(std::string_view path) {
-  return std::string(path.substr(0, path.size() - LastPart(path).size()));
+  return std::string(path.substr(0, path.size() - LastPartOf(path).size()));
 }
 
 std::vector<std::string_view> PathParts(std::string_view path) {

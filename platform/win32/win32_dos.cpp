@@ -88,7 +88,7 @@ DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
 }
 
 DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view pattern, std::uint8_t) {
-  const std::string_view namePattern = LastPart(pattern);
+  const std::string_view namePattern = LastPartOf(pattern);
   const WindowsPath resolved = MapDosPath(held_, pattern);
   if (std::optional<std::vector<FoundEntry>> written = written_.Find(resolved))
     return {DosStatus::Success(), std::move(*written)};

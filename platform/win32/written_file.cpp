@@ -75,7 +75,7 @@ DosResult<void*> WrittenFile::Create(const WindowsPath& resolved) {
   if (existing.status.error != dos_error::kFileNotFound) return existing;
   // A new file only: a link left in its place is not followed.
   const HANDLE file = sys::CreateFileW(
-      Wide(DirectoryOf(resolved.path) + CreatedName(LastPart(resolved.path))).c_str(), GENERIC_WRITE,
+      Wide(DirectoryOf(resolved.path) + CreatedName(LastPartOf(resolved.path))).c_str(), GENERIC_WRITE,
       kOneWriter, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError(HostOperation::kCreate));
   return {DosStatus::Success(), file};
@@ -187,7 +187,7 @@ DosStatus WrittenFile::Hold(void* file) {
   }
   LetGo();
   identity_ = identity;
-  name_ = LastPart(FinalPath(file));
+  name_ = LastPartOf(FinalPath(file));
   held_ = held;
   return DosStatus::Success();
 }
@@ -198,17 +198,17 @@ void WrittenFile::LetGo() {
 }
 
 bool WrittenFile::Names(const WindowsPath& resolved) const {
-  return identity_ && resolved.inHeldDirectory && EqualIgnoringAsciiCase(LastPart(resolved.path), name_);
+  return identity_ && resolved.inHeldDirectory && EqualIgnoringAsciiCase(LastPartOf(resolved.path), name_);
 }
 
 bool WrittenFile::IsTheEntry(void* file, const WindowsPath& resolved) const {
   const std::optional<FileIdentity> directory = DirectoryIdentity(resolved);
-  return directory && IsEntryOf(file, *directory, LastPart(resolved.path));
+  return directory && IsEntryOf(file, *directory, LastPartOf(resolved.path));
 }
 
 bool WrittenFile::IsStillWritten(void* file, const WindowsPath& resolved) const {
   return IsTheEntry(file, resolved) && IdentityOf(file) == identity_ &&
-         (!Names(resolved) || LastPart(FinalPath(file)) == name_);
+         (!Names(resolved) || LastPartOf(FinalPath(file)) == name_);
 }
 
 std::optional<FileIdentity> WrittenFile::DirectoryIdentity(const WindowsPath& resolved) const {
