@@ -1,4 +1,4 @@
-#include "platform/posix/wine_short_name.h"
+#include "platform/linux/wine_short_name.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 namespace talvex::testing {
 namespace {
 
-using posix::WineHashedName;
-using posix::WineShortName;
-using posix::WineShowsAsItIs;
+using linux_host::WineHashedName;
+using linux_host::WineShortName;
+using linux_host::WineShowsAsItIs;
 
 // What Wine shows of a Unix name as it is differs byte by byte from what
 // ResolveFileName refuses and from what an 8.3 name may hold.
