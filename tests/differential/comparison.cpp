@@ -33,10 +33,9 @@ struct KnownDifference {
 bool OnlyDosboxDiffers(const Observations& seen) { return seen[kLinux] == seen[kWine]; }
 
 // TALVEX.EXE holds the values and the make.bat line in one 64 KB data
-// segment. platform/msdos/README.md gives the longest value alone in a
-// makefile that still gives a compile, in C:\V: 25,295 bytes for `file` and
-// 6,562 for `comp`; 19,696 for `lib` and `inc` and 19,694 for `icon`
-// (tests/differential/README.md). A longer current directory takes three
+// segment. These are the longest value alone in a makefile that still
+// gives a compile, in C:\V, measured in DOSBox; the manual gives those of
+// `file` and `comp` to the user. A longer current directory takes three
 // bytes of each limit for each byte, since it stands three times in the
 // line. A case may run out of string space only when the longest value it
 // sets for each key, as a share of that key's limit, adds up to more than
