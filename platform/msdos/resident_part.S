@@ -21,6 +21,7 @@
 #define DOS_EXEC 0x4B
 #define DOS_TERMINATE 0x4C
 #define DOS_DIRECT_CONSOLE_IO 0x06
+#define DOS_GET_PSP 0x62            /* BX the current PSP */
 #define DOS_FLUSH_AND_INPUT 0x0C
 #define DOS_INPUT_WITHOUT_ECHO 0x07
 
@@ -55,7 +56,7 @@
 #define PSP_FIRST_FCB 0x5C
 #define PSP_TAIL 0x80
 #define FCB_SIZE 16
-#define STACK_SIZE 512
+#define STACK_SIZE 480
 
   .pushsection .text.talvex_resident,"ax",@progbits
   .code16
@@ -188,16 +189,19 @@ talvex_execute:
   movb system_break, %dl
   movw $(DOS_BREAK_CHECKING << 8 | 1), %ax
   int $0x21
+  movw $(DOS_SET_VECTOR << 8 | 0x23), %ax
+  movw $break_during_exec, %dx
+  int $0x21
   movw $program, %dx
   movw $parameters, %bx
   movw $(DOS_EXEC << 8), %ax
-  movw %sp, exec_stack
   int $0x21
-  /* DOS 2 keeps no stack across EXEC. */
+  /* DOS 2 keeps no stack across EXEC; the call is made with the stack
+     empty. */
   cli
   movw %cs, %bx
   movw %bx, %ss
-  movw %cs:exec_stack, %sp
+  movw $stack_top, %sp
   sti
   movw %bx, %ds
   movw %bx, %es
@@ -205,6 +209,9 @@ talvex_execute:
   xorw %ax, %ax
 1:
   movw %ax, exec_error
+  movw $system_break_vector, %si
+  movb $0x23, %al
+  call restore_vector
   call break_checking_off
 
   /* Back to the block the run had, else as far as DOS allows (a program
@@ -598,6 +605,21 @@ give_back:
 2:
   ret
 
+  /* Ctrl-C during the EXEC: while TALVEX's PSP is the current one (the
+     EXEC before the child starts) it is ignored, since the system's
+     handler would end the run with the image away; the child meets the
+     system's handler. */
+break_during_exec:
+  pushw %ax
+  pushw %bx
+  movb $DOS_GET_PSP, %ah
+  int $0x21
+  cmpw %cs:psp, %bx
+  popw %bx
+  popw %ax
+  je ignore_break
+  ljmpw *%cs:system_break_vector
+
   /* Ctrl-C while the run ends here goes on; a critical error fails the
      call, or where DOS does not allow that, is ignored, as the run's own
      handler answers. */
@@ -640,9 +662,9 @@ move_to: .skip 6
 
 caller_esp: .skip 4
 xms_entry: .skip 4
-system_vectors: .skip 16
+system_vectors: .skip 16        /* 0, 4, 23h and 24h */
+system_break_vector = system_vectors + 8
 caller_ss: .skip 2
-exec_stack: .skip 2
 psp: .skip 2
 image: .skip 2
 used: .skip 2

@@ -32,6 +32,8 @@ inline const char kProbe[] = "C:\\BIN\\PROBE.COM";
 // TALVEX run with XMS or EMS taken, or XMS moves failing, as its tail's
 // first word says.
 inline const char kStarve[] = "C:\\BIN\\STARVE.COM";
+// Sets the Break flag on for the cases after it.
+inline const char kBreakOn[] = "C:\\BIN\\BREAK.COM";
 // A shell that changes vectors, raises a critical error and Ctrl-Break.
 inline const char kHostileShell[] = "C:\\BIN\\HOSTILE.COM";
 
