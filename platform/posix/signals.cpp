@@ -41,17 +41,19 @@ int SetDisposition(int signalNumber, void (*handler)(int)) {
 sigset_t TakeSignalsAtStart() {
   // A child starts with the dispositions TALVEX started with, so one
   // ignored then stays ignored, as system(3) keeps it.
+  // A write past a file-size limit is a short write, as a full disk is; a
+  // console that takes nothing loses the text and the run goes on: those
+  // two are ignored by the call that asks what they were.
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
   sigset_t childDefaults;
   sigemptyset(&childDefaults);
   for (int signalNumber : kChangedSignals) {
+    const bool ignoredFromNowOn = signalNumber == SIGXFSZ || signalNumber == SIGPIPE;
     struct sigaction atStart {};
-    sys::sigaction(signalNumber, nullptr, &atStart);
+    sys::sigaction(signalNumber, ignoredFromNowOn ? &ignored : nullptr, &atStart);
     if (atStart.sa_handler != SIG_IGN) sigaddset(&childDefaults, signalNumber);
   }
-  // A write past a file-size limit is a short write, as a full disk is; a
-  // console that takes nothing loses the text and the run goes on.
-  sys::signal(SIGXFSZ, SIG_IGN);
-  sys::signal(SIGPIPE, SIG_IGN);
   return childDefaults;
 }
 
