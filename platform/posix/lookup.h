@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,29 +57,25 @@ struct UnixPath {
 };
 
 // Calls `each` with the name of every entry of an open directory but "."
-// and "..": 0, or the errno that kept the directory from being read.
+// and "..": 0, or the errno that kept the directory from being read. The
+// records are read into a buffer of its own: the C library's directory
+// stream would ask the descriptor what it is, which its open has settled.
 template <class Each>
 int ForEachEntry(int directory, Each each) {
   const int listing = sys::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* const stream = listing < 0 ? nullptr : sys::fdopendir(listing);
-  if (stream == nullptr) {
-    const int error = errno;
-    if (listing >= 0) sys::close(listing);
-    // No memory for the listing's buffer is out of memory, as for any
-    // allocation, not a directory that cannot be read.
-    if (const std::new_handler outOfMemory = std::get_new_handler(); error == ENOMEM && outOfMemory)
-      outOfMemory();
-    return error;
+  if (listing < 0) return errno;
+  alignas(dirent64) char records[32768];
+  ssize_t filled;
+  while ((filled = sys::getdents64(listing, records, sizeof records)) > 0) {
+    for (ssize_t at = 0; at < filled;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(records + at);
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") each(name);
+      at += entry->d_reclen;
+    }
   }
-  // The end of the directory leaves errno as it was; a failure sets it.
-  errno = 0;
-  while (const dirent* entry = sys::readdir(stream)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") each(name);
-    errno = 0;
-  }
-  const int error = errno;
-  sys::closedir(stream);
+  const int error = filled < 0 ? errno : 0;
+  sys::close(listing);
   return error;
 }
 
