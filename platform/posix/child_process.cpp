@@ -37,7 +37,8 @@ int ExecuteInChild(void* argument) {
 
 }  // namespace
 
-KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
+KeyboardSignalsIgnored::KeyboardSignalsIgnored() : alreadyIgnored_(KeyboardSignalsIgnoredFromNowOn()) {
+  if (alreadyIgnored_) return;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sys::sigaction(SIGINT, &ignore, &savedInterrupt_);
@@ -45,8 +46,10 @@ KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
 }
 
 KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
+  if (alreadyIgnored_) return;
   sys::sigaction(SIGINT, &savedInterrupt_, nullptr);
   sys::sigaction(SIGQUIT, &savedQuit_, nullptr);
+  KeyboardSignalsChanged();
 }
 
 int ChildStart::RunAndWait(const std::string& path, const std::vector<std::string>& arguments) {

@@ -12,7 +12,8 @@
 namespace talvex::posix {
 
 // The parent ignores the keyboard signals while its child runs, as
-// system(3) does, so Ctrl-C stops the child and the run goes on.
+// system(3) does, so Ctrl-C stops the child and the run goes on; once
+// they are ignored for the rest of the run, there is nothing to do.
 class KeyboardSignalsIgnored {
  public:
   KeyboardSignalsIgnored();
@@ -21,6 +22,7 @@ class KeyboardSignalsIgnored {
   KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
 
  private:
+  const bool alreadyIgnored_;
   struct sigaction savedInterrupt_ {};
   struct sigaction savedQuit_ {};
 };

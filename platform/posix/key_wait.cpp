@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/dos.h"
+#include "platform/posix/signals.h"
 #include "platform/posix/system_calls.h"
 
 namespace talvex::posix {
@@ -53,6 +54,7 @@ class RawMode {
     sys::tcsetattr(terminalFd, TCSANOW, &savedMode);
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
       sys::sigaction(kEndingSignals[i], &savedActions_[i], nullptr);
+    KeyboardSignalsChanged();
   }
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;

@@ -21,6 +21,9 @@ constexpr int kChangedSignals[] = {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE, SIGTERM,
 static_assert(sizeof(sig_atomic_t) >= sizeof(pid_t));
 volatile sig_atomic_t runningChild = 0;
 volatile sig_atomic_t stopAsked = 0;
+// Set once both are ignored for the rest of the run, so that each console
+// write after the first asks nothing.
+bool keyboardIgnoredFromNowOn = false;
 
 void PassStopOn(int signalNumber) {
   const int savedErrno = errno;
@@ -58,9 +61,14 @@ sigset_t TakeSignalsAtStart() {
 }
 
 void IgnoreKeyboardSignalsFromNowOn() {
-  sys::signal(SIGINT, SIG_IGN);
-  sys::signal(SIGQUIT, SIG_IGN);
+  if (keyboardIgnoredFromNowOn) return;
+  keyboardIgnoredFromNowOn =
+      sys::signal(SIGINT, SIG_IGN) != SIG_ERR && sys::signal(SIGQUIT, SIG_IGN) != SIG_ERR;
 }
+
+bool KeyboardSignalsIgnoredFromNowOn() { return keyboardIgnoredFromNowOn; }
+
+void KeyboardSignalsChanged() { keyboardIgnoredFromNowOn = false; }
 
 int ResetSignalsInChild(const sigset_t& childDefaults) {
   for (int signalNumber : kChangedSignals) {

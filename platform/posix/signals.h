@@ -14,6 +14,10 @@ sigset_t TakeSignalsAtStart();
 // Ctrl-C and Ctrl-\ no longer end TALVEX; a child still starts with them
 // at default.
 void IgnoreKeyboardSignalsFromNowOn();
+// Whether they are ignored so already; and that another disposition was
+// put back, so the next call above sets them again.
+bool KeyboardSignalsIgnoredFromNowOn();
+void KeyboardSignalsChanged();
 
 // In a child that shares TALVEX's memory, between its start and its exec,
 // with every signal blocked: the signals given at default, then none
