@@ -10,11 +10,13 @@ string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" permission "${licence}")
 string(REGEX REPLACE "\n\n" "\n.\n" permission "${permission}")
 string(REGEX REPLACE "\n([^\n])" "\n \\1" permission " ${permission}")
 string(REPLACE "Copyright (c) " "" copyright_holders "${talvex_copyright}")
+if(TALVEX_HOMEPAGE)
+  set(talvex_source "\nSource: ${TALVEX_HOMEPAGE}")
+endif()
 file(WRITE ${PROJECT_BINARY_DIR}/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: TALVEX
-Upstream-Contact: ${TALVEX_MAINTAINER}
-Source: ${TALVEX_HOMEPAGE}
+Upstream-Contact: ${TALVEX_MAINTAINER}${talvex_source}
 
 Files: *
 Copyright: ${copyright_holders}

@@ -2,7 +2,7 @@
 # a Debian package on Unix, a zip on Windows and a FreeDOS package on DOS.
 set(TALVEX_MAINTAINER "TALVEX developers <talvex@example.org>" CACHE STRING
     "Who answers for the packages: a name and an e-mail address in angle brackets")
-set(TALVEX_HOMEPAGE "https://example.org/talvex/" CACHE STRING "Where the packages are published")
+set(TALVEX_HOMEPAGE "" CACHE STRING "Where the packages are published; the packages name none when empty")
 # The release's date, in the Debian changelog's form and in the DOS package's.
 set(talvex_release_day "Wed, 23 Dec 2026")
 set(talvex_release_date 2026-12-23)
@@ -10,7 +10,9 @@ set(talvex_release_date 2026-12-23)
 set(CPACK_PACKAGE_NAME talvex)
 set(CPACK_PACKAGE_VENDOR TALVEX)
 set(CPACK_PACKAGE_CONTACT ${TALVEX_MAINTAINER})
-set(CPACK_PACKAGE_HOMEPAGE_URL ${TALVEX_HOMEPAGE})
+if(TALVEX_HOMEPAGE)
+  set(CPACK_PACKAGE_HOMEPAGE_URL ${TALVEX_HOMEPAGE})
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "build front end for the RC compiler, driven by a makefile of key=value lines")
 
 if(WIN32 OR TALVEX_DOS)

@@ -4,7 +4,7 @@
 // critical-error handler's message first (termination/critical_error.h).
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 
 namespace talvex {
 

@@ -9,8 +9,6 @@
 namespace talvex {
 namespace {
 
-constexpr std::string_view kMatchEverything = "*.*";
-
 // Builds the path one part at a time, refusing what DOS refuses.
 class PathBuilder {
  public:
@@ -70,7 +68,7 @@ class PathBuilder {
     const bool written = part_ != "." && part_ != "..";
     if (part_ == "..") {
       if (path_.size() <= rootLength_) Refuse();
-      path_.erase(path_.find_last_of("\\/", path_.size() - 2) + 1);
+      path_.erase(path_.find_last_of(kSeparators, path_.size() - 2) + 1);
     } else if (written) {
       Append(part_);
     }

@@ -9,8 +9,6 @@
 
 namespace talvex {
 
-constexpr std::size_t kMaxResolvedPathLength = 129;
-
 struct ResolvedPath {
   std::string path;
   bool wildcard = false;  // the last part holds "*" or "?"

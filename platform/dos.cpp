@@ -1,6 +1,7 @@
 #include "platform/dos.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/dos_names.h"
@@ -84,19 +85,22 @@ DosResult<std::string> Dos::FirstReported(DosResult<FoundEntry> found, FindState
 
 DosResult<FoundEntry> ListingDos::FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
                                                  FindState& state) {
+  // Begun first, so that a find next after a failed find first finds none.
+  std::vector<FoundEntry>& pending = state.BeginPlace<std::vector<FoundEntry>>();
   DosResult<std::vector<FoundEntry>> found = FindEntries(pattern, attributes);
   if (!found.status.Ok()) return Failed<FoundEntry>(found.status);
   if (found.value.empty()) return Failed<FoundEntry>(DosStatus::Failure(dos_error::kFileNotFound));
   // The host's own list, the next entry last: a search copies nothing.
-  state.listedPending = std::move(found.value);
-  std::reverse(state.listedPending.begin(), state.listedPending.end());
+  pending = std::move(found.value);
+  std::reverse(pending.begin(), pending.end());
   return FindNextEntry(state);
 }
 
 DosResult<FoundEntry> ListingDos::FindNextEntry(FindState& state) {
-  if (state.listedPending.empty()) return Failed<FoundEntry>(DosStatus::Failure(dos_error::kNoMoreFiles));
-  FoundEntry entry = std::move(state.listedPending.back());
-  state.listedPending.pop_back();
+  std::vector<FoundEntry>& pending = state.ContinuedPlace<std::vector<FoundEntry>>();
+  if (pending.empty()) return Failed<FoundEntry>(DosStatus::Failure(dos_error::kNoMoreFiles));
+  FoundEntry entry = std::move(pending.back());
+  pending.pop_back();
   return {DosStatus::Success(), std::move(entry)};
 }
 

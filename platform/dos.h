@@ -13,107 +13,19 @@
 // rule holds for what it gives, so applying it again changes nothing.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/dos_vocabulary.h"
+
 namespace talvex {
-
-// DOS passes a program at most this many bytes of command tail, and a CR.
-constexpr std::size_t kMaxCommandTail = 126;
-// The exit status of a run that ends on a fatal error, from the report or
-// from a host's own end (a processor fault, a start-up notice).
-constexpr int kFatalExitStatus = 255;
-// Before the key wait: lets the user see the report before a key can end
-// the run.
-constexpr int kPauseBeforeKeyWaitMilliseconds = 150;
-
-// DOS error numbers (INT 21h, AX on carry) and extended errors (59h).
-namespace dos_error {
-constexpr int kNone = 0;
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kInvalidHandle = 6;
-constexpr int kNotEnoughMemory = 8;
-constexpr int kInvalidDrive = 15;
-constexpr int kNoMoreFiles = 18;
-constexpr int kSharingViolation = 32;
-constexpr int kLockViolation = 33;
-constexpr int kCannotMakeEntry = 82;
-constexpr int kFailedOnCriticalError = 83;
-}  // namespace dos_error
-
-// Critical-error codes (INT 24h, low byte of DI).
-namespace critical_error {
-constexpr int kWriteProtected = 0x00;
-constexpr int kUnknownUnit = 0x01;
-constexpr int kDriveNotReady = 0x02;
-constexpr int kDataError = 0x04;
-constexpr int kUnknownMedia = 0x07;
-constexpr int kWriteFault = 0x0A;
-constexpr int kGeneralFailure = 0x0C;
-}  // namespace critical_error
-
-// File attribute bits.
-namespace dos_attribute {
-constexpr std::uint8_t kReadOnly = 0x01;
-constexpr std::uint8_t kHidden = 0x02;
-constexpr std::uint8_t kSystem = 0x04;
-constexpr std::uint8_t kVolumeLabel = 0x08;
-constexpr std::uint8_t kDirectory = 0x10;
-constexpr std::uint8_t kArchive = 0x20;
-// A character device (NUL, CON, PRN...), which DOS's search reports too.
-constexpr std::uint8_t kDevice = 0x40;
-}  // namespace dos_attribute
-
-struct DosStatus {
-  int error = dos_error::kNone;
-  int extendedError = dos_error::kNone;
-  // A hardware fault that DOS would hand to the critical-error handler. Not
-  // read off error 83 ("fail on INT 24h"): the DOS host's EXEC runs under
-  // the system's handler, and an 83 from it names no fault TALVEX saw.
-  bool critical = false;
-  int criticalCode = 0;
-  bool criticalOnDisk = false;
-
-  bool Ok() const { return error == dos_error::kNone; }
-  bool IsSharingOrLockViolation() const {
-    return extendedError == dos_error::kSharingViolation || extendedError == dos_error::kLockViolation;
-  }
-
-  static DosStatus Success() { return {}; }
-  // Without an extended error the error stands for it, as DOS's get
-  // extended error (59h) gives a call's own error when it has no other: a
-  // host that knows one number (DOS before 3.0, most host errors) reads as
-  // DOS 3 does, and the mappers look only at the extended error for a
-  // sharing or lock violation and a full directory.
-  static DosStatus Failure(int error, int extendedError = 0) {
-    return {error, extendedError == 0 ? error : extendedError, false, 0, false};
-  }
-  static DosStatus Critical(int code, bool onDisk) {
-    return {dos_error::kFailedOnCriticalError, dos_error::kFailedOnCriticalError, true, code, onDisk};
-  }
-};
-
-template <class T>
-struct DosResult {
-  DosStatus status;
-  T value{};
-};
-
-template <class T>
-DosResult<T> Failed(DosStatus status) {
-  return {status, T{}};
-}
-
-using DosHandle = int;
 
 enum class OpenAccess { kReadOnly, kWriteOnly };
 enum class StandardHandle { kInput, kOutput };
@@ -125,14 +37,45 @@ struct FoundEntry {
 };
 
 // What find first left for find next: the attributes asked for, and the
-// host's place in the search, kept one of two ways.
-struct FindState {
+// host's place in the search, in an area of its own that only the host
+// reads, so that a search needs no memory beyond what the host keeps.
+class FindState {
+ public:
   std::uint8_t attributes = 0;
-  // The MS-DOS host's: DOS keeps its place in the disk transfer area (43
-  // bytes) that find first filled.
-  std::array<char, 43> msdosDiskTransferArea{};
-  // A listing host's (ListingDos): the matches still to report, the next last.
-  std::vector<FoundEntry> listedPending;
+
+  FindState() = default;
+  FindState(const FindState&) = delete;
+  FindState& operator=(const FindState&) = delete;
+  ~FindState() { EndPlace(); }
+
+  // The host's place, begun afresh at find first.
+  template <class Place>
+  Place& BeginPlace() {
+    static_assert(sizeof(Place) <= kPlaceSize && alignof(Place) <= alignof(void*),
+                  "a host's place in a search fits the state's area");
+    EndPlace();
+    Place* place = ::new (static_cast<void*>(place_)) Place();
+    if constexpr (!std::is_trivially_destructible_v<Place>)
+      endPlace_ = [](void* begun) { static_cast<Place*>(begun)->~Place(); };
+    return *place;
+  }
+  // The place find first began, for find next (which follows a find first).
+  template <class Place>
+  Place& ContinuedPlace() {
+    return *std::launder(reinterpret_cast<Place*>(place_));
+  }
+
+ private:
+  // The largest place a host keeps: the disk transfer area that DOS fills.
+  static constexpr std::size_t kPlaceSize = 43;
+
+  void EndPlace() {
+    if (endPlace_ != nullptr) endPlace_(place_);
+    endPlace_ = nullptr;
+  }
+
+  alignas(void*) unsigned char place_[kPlaceSize];
+  void (*endPlace_)(void*) = nullptr;
 };
 
 class Dos {
@@ -170,9 +113,7 @@ class Dos {
   virtual DosResult<std::size_t> Write(DosHandle handle, std::string_view bytes) = 0;
   // Move file pointer to the end: the file's length.
   virtual DosResult<std::uint32_t> SeekToEnd(DosHandle handle) = 0;
-  // Close file.
   virtual DosStatus Close(DosHandle handle) = 0;
-  // Delete file.
   DosStatus Remove(std::string_view path);
 
   // Device information: whether the handle is the console device.

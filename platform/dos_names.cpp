@@ -51,12 +51,10 @@ bool IsValidShortName(std::string_view name) {
   return true;
 }
 
-// Byte 7Fh is shown as itself, as Wine shows it.
-bool WineShowsAsItIs(std::string_view name) {
-  return !name.ends_with('.') && std::none_of(name.begin(), name.end(), [](char c) {
-    return c == ' ' || c == '\\' || static_cast<unsigned char>(c) >= 0x80 || IsWildcard(c) ||
-           IsRefusedInName(c);
-  });
+std::string CreatedName(std::string_view name) {
+  std::string created(name);
+  for (char& c : created) c = LowerAscii(c);
+  return created;
 }
 
 bool MatchesDosPattern(std::string_view pattern, std::string_view name) {

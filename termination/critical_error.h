@@ -1,7 +1,7 @@
 // What the critical-error handler makes of a hardware fault DOS reports.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 
 namespace talvex {
 

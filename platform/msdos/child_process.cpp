@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 #include "platform/msdos/msdos_calls.h"
 #include "platform/msdos/runtime/program_heap.h"
 
@@ -29,8 +29,8 @@ std::uint16_t ExecuteFromResidentPart(const ExecRequest& request) {
 
 }  // namespace
 
-std::uint16_t ExecuteProgram(std::uint16_t pspSegment, const char* program, std::string_view commandTail,
-                             const char* batchFile) {
+DosStatus RunAndWait(std::uint16_t pspSegment, const char* program, std::string_view commandTail,
+                     const char* batchFile) {
   // A tail holds 126 bytes; its count stands before them and a CR after.
   commandTail = commandTail.substr(0, kMaxCommandTail);
   char tail[kMaxCommandTail + 2];
@@ -49,7 +49,7 @@ std::uint16_t ExecuteProgram(std::uint16_t pspSegment, const char* program, std:
   // The arena header says what the block holds now, whatever DOS answered.
   const std::uint16_t regained = BlockParagraphs(pspSegment);
   heap.SetLimit(DataSegmentLimit(static_cast<std::uint32_t>(pspSegment + regained - data)));
-  return error;
+  return DosStatus::Failure(error);  // none for 0
 }
 
 }  // namespace talvex::msdos

@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dos_vocabulary.h"
+
 namespace talvex::msdos {
 
 // Loads and executes the ASCIIZ program with the tail (at most 126 bytes
 // of it) and a copy of the environment, and waits for it. When the image
 // cannot come back the run ends in the resident part, with the ASCIIZ
-// batch file deleted. The DOS error number, 0 when the program ran.
-std::uint16_t ExecuteProgram(std::uint16_t pspSegment, const char* program, std::string_view commandTail,
-                             const char* batchFile);
+// batch file deleted.
+DosStatus RunAndWait(std::uint16_t pspSegment, const char* program, std::string_view commandTail,
+                     const char* batchFile);
 
 }  // namespace talvex::msdos

@@ -14,7 +14,7 @@ constexpr int kCriticalLockViolation = 0x0E;
 
 void ClearCriticalRecord() { talvex_critical_raised = 0; }
 
-DosStatus DosStatusOf(const Registers& r, std::uint8_t dosMajorVersion) {
+DosStatus DosStatusFromRegisters(const Registers& r, std::uint8_t dosMajorVersion) {
   // A fault that the handler saw, whether DOS then failed the call or, where
   // it may not, ignored it.
   if (talvex_critical_raised != 0) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 #include "platform/msdos/msdos_calls.h"
 
 namespace talvex::msdos {
@@ -15,6 +15,6 @@ void ClearCriticalRecord();
 
 // Carry clear: success; else the error (from 3.0 on with the extended
 // error), or the fault that the critical-error handler saw.
-DosStatus DosStatusOf(const Registers& registers, std::uint8_t dosMajorVersion);
+DosStatus DosStatusFromRegisters(const Registers& registers, std::uint8_t dosMajorVersion);
 
 }  // namespace talvex::msdos

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 #include "platform/msdos/msdos_calls.h"
 
 namespace talvex::msdos {

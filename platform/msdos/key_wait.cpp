@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 #include "platform/msdos/msdos_calls.h"
 
 namespace talvex::msdos {

@@ -18,10 +18,9 @@ constexpr std::uint16_t kTailOffset = 0x80;
 constexpr std::uint16_t kEnvironmentOffset = 0x2C;
 constexpr std::size_t kMaxEnvironmentSize = 32768;
 constexpr std::size_t kSegmentSize = 0x10000;
-// The longest path handed to DOS: a resolved path of 129 characters and
-// the "*.*" a search may add. A longer one (only COMSPEC can be) is none
-// that DOS could find.
-constexpr std::size_t kMaxPathLength = 132;
+// The longest path handed to DOS: a resolved path and the "*.*" a search
+// may add. A longer one (only COMSPEC can be) is none that DOS could find.
+constexpr std::size_t kMaxPathLength = kMaxResolvedPathLength + kMatchEverything.size();
 // 47h writes at most 64 bytes on MS-DOS and 79 on DOSBox (a directory of
 // 78 characters); no DOS path reaches 128.
 constexpr std::size_t kDirectoryBufferSize = 128;
@@ -59,19 +58,17 @@ struct [[gnu::packed]] FindData {
   std::uint32_t size;
   char name[13];
 };
-static_assert(sizeof(FindData) == sizeof(FindState::msdosDiskTransferArea));
+static_assert(sizeof(FindData) == 43);
 
-void SetDiskTransferArea(FindState& state) {
+void SetDiskTransferArea(FindData& area) {
   Registers r = Function(dos_function::kSetDiskTransferArea);
-  r.dx = Offset(state.msdosDiskTransferArea.data());
+  r.dx = Offset(&area);
   CallDos(r);
 }
 
 // The entry that find first or next left in the disk transfer area.
-DosResult<FoundEntry> Found(const DosStatus& status, const FindState& state) {
+DosResult<FoundEntry> Found(const DosStatus& status, FindData& found) {
   if (!status.Ok()) return Failed<FoundEntry>(status);
-  FindData found;
-  std::memcpy(&found, state.msdosDiskTransferArea.data(), sizeof found);
   found.name[sizeof found.name - 1] = '\0';
   return {status, {found.name, found.attribute}};
 }
@@ -99,7 +96,7 @@ MsdosDos::MsdosDos(std::uint16_t pspSegment) : psp_(pspSegment), dosMajorVersion
 DosStatus MsdosDos::Call(Registers& r) const {
   ClearCriticalRecord();
   CallDos(r);
-  return DosStatusOf(r, dosMajorVersion_);
+  return DosStatusFromRegisters(r, dosMajorVersion_);
 }
 
 DosStatus MsdosDos::CallWithPath(Registers& r, std::string_view path) const {
@@ -153,14 +150,14 @@ int MsdosDos::CurrentDrive() {
 }
 
 DosStatus MsdosDos::CheckDrive(int drive) {
-  if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
+  if (!IsDriveNumber(drive)) return DosStatus::Failure(dos_error::kInvalidDrive);
   Registers r = Function(dos_function::kGetDiskFreeSpace);
   r.dx = static_cast<std::uint16_t>(drive + 1);
   ClearCriticalRecord();
   CallDos(r);
   r.carry = r.ax == 0xFFFF;
   r.ax = dos_error::kInvalidDrive;
-  return DosStatusOf(r, dosMajorVersion_);
+  return DosStatusFromRegisters(r, dosMajorVersion_);
 }
 
 DosResult<std::string> MsdosDos::CurrentDirectory(int drive) {
@@ -177,16 +174,18 @@ DosResult<std::string> MsdosDos::CurrentDirectory(int drive) {
 // DOS keeps its place in the search in the state's disk transfer area.
 DosResult<FoundEntry> MsdosDos::FindFirstEntry(std::string_view pattern, std::uint8_t attributes,
                                                FindState& state) {
-  SetDiskTransferArea(state);
+  FindData& area = state.BeginPlace<FindData>();
+  SetDiskTransferArea(area);
   Registers r = Function(dos_function::kFindFirst);
   r.cx = attributes;
-  return Found(CallWithPath(r, pattern), state);
+  return Found(CallWithPath(r, pattern), area);
 }
 
 DosResult<FoundEntry> MsdosDos::FindNextEntry(FindState& state) {
-  SetDiskTransferArea(state);
+  FindData& area = state.ContinuedPlace<FindData>();
+  SetDiskTransferArea(area);
   Registers r = Function(dos_function::kFindNext);
-  return Found(Call(r), state);
+  return Found(Call(r), area);
 }
 
 DosResult<DosHandle> MsdosDos::NativeOpen(std::string_view path, OpenAccess access) {
@@ -297,10 +296,9 @@ DosStatus MsdosDos::Execute(std::string_view program, std::string_view commandTa
   AsciizPath batchPath;
   ToAsciiz(batchFile, batchPath);
   RestoreSystemHandlers();
-  const std::uint16_t error = ExecuteProgram(psp_, name, commandTail, batchPath);
+  const DosStatus status = RunAndWait(psp_, name, commandTail, batchPath);
   InstallOwnHandlers();
-  if (error != 0) return DosStatus::Failure(error);
-  return DosStatus::Success();
+  return status;
 }
 
 void MsdosDos::EndProcess(int exitStatus) {

@@ -53,6 +53,6 @@ constexpr std::uint16_t kDataSegmentParagraphs = 0x1000;  // 64 KB
 extern "C" void talvex_start() {
   StartUp();
   ProgramMain(0, nullptr);
-  asm volatile("int $0x21" : : "a"(0x4C00));
+  asm volatile("int $0x21" : : "a"(std::uint16_t{talvex::msdos::dos_function::kTerminate << 8}));
   __builtin_unreachable();
 }

@@ -7,10 +7,10 @@
 
 namespace talvex::win32 {
 
-DosStatus RunProgram(const std::string& program, const std::string& commandTail) {
+DosStatus RunAndWait(const std::string& program, const std::string& commandTail) {
   // No longer name reaches a program through the ANSI calls; Wine's
   // process start overruns its stack on one instead of refusing it.
-  if (program.size() >= MAX_PATH) return DosStatusFromWin32(ERROR_FILENAME_EXCED_RANGE);
+  if (program.size() >= MAX_PATH) return DosStatusFromLastError(ERROR_FILENAME_EXCED_RANGE);
   std::string commandLine = "\"" + program + "\" " + commandTail;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -21,7 +21,7 @@ DosStatus RunProgram(const std::string& program, const std::string& commandTail)
   PROCESS_INFORMATION process{};
   if (!sys::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                            &startup, &process))
-    return DosStatusFromWin32(GetLastError());
+    return DosStatusFromLastError();
   sys::WaitForSingleObject(process.hProcess, INFINITE);
   sys::CloseHandle(process.hThread);
   sys::CloseHandle(process.hProcess);

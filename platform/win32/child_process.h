@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 
 namespace talvex::win32 {
 
 // Starts the program with the tail after its quoted name, on TALVEX's own
 // standard handles, and waits for it to end.
-DosStatus RunProgram(const std::string& program, const std::string& commandTail);
+DosStatus RunAndWait(const std::string& program, const std::string& commandTail);
 
 }  // namespace talvex::win32

@@ -4,7 +4,7 @@
 
 namespace talvex::win32 {
 
-DosStatus DosStatusFromWin32(unsigned long error, HostOperation operation) {
+DosStatus DosStatusFromLastError(unsigned long error, HostOperation operation) {
   switch (error) {
     // File errors of Windows are DOS numbers already.
     case ERROR_FILE_NOT_FOUND:
@@ -49,7 +49,7 @@ DosStatus DosStatusFromWin32(unsigned long error, HostOperation operation) {
 }
 
 DosStatus DosStatusFromLastError(HostOperation operation) {
-  return DosStatusFromWin32(GetLastError(), operation);
+  return DosStatusFromLastError(GetLastError(), operation);
 }
 
 }  // namespace talvex::win32

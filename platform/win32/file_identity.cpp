@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/win32/code_pages.h"
 #include "platform/win32/mount_points.h"
 #include "platform/win32/names.h"
@@ -28,9 +30,9 @@ std::optional<FileIdentity> IdentityAt(const std::string& path) {
 
 bool IsEntryOf(void* file, const FileIdentity& directory, std::string_view name) {
   const std::string path = FinalPath(file);
-  const std::size_t split = path.find_last_of('\\') + 1;
-  return split > 0 && IdentityAt(path.substr(0, split)) == directory &&
-         SameName(std::string_view(path).substr(split), name) && !IsMountedAs(file, directory, name);
+  const std::string holder = DirectoryOf(path);
+  return !holder.empty() && IdentityAt(holder) == directory &&
+         EqualIgnoringAsciiCase(LastPartOf(path), name) && !IsMountedAs(file, directory, name);
 }
 
 std::string FinalPath(void* handle) {

@@ -32,28 +32,6 @@ HeldDirectory::HeldDirectory()
   if (!hasDosForm_) shown_ = DosFromUtf8(Utf8(longForm));
 }
 
-WindowsPath HeldDirectory::Resolve(std::string_view dosPath) const {
-  const std::string held = FinalPath(handle_);
-  if (dosPath.size() < 2 || shown_.size() < 2 || held.size() < 2 || held[1] != ':' ||
-      !SameName(dosPath.substr(0, 2), shown_.substr(0, 2))) {
-    std::string path = Utf8FromDos(dosPath);
-    const std::size_t typedFrom = std::min<std::size_t>(path.size(), 3);
-    return {ThroughEntriesThatHoldIt(path, typedFrom), typedFrom, false};
-  }
-  const std::vector<std::string_view> shown = PathParts(shown_), given = PathParts(dosPath),
-                                      heldParts = PathParts(held);
-  std::size_t common = 0;
-  while (common < shown.size() && common < given.size() && SameName(shown[common], given[common])) ++common;
-  // Each shown part not in the path is one step up from the held directory.
-  const std::size_t kept = heldParts.size() - std::min(heldParts.size(), shown.size() - common);
-  WindowsPath resolved{held.substr(0, 2), 0, common == shown.size() && given.size() == common + 1};
-  for (std::size_t i = 0; i < kept; ++i) resolved.path.append("\\").append(heldParts[i]);
-  resolved.typedFrom = resolved.path.size() + 1;
-  for (std::size_t i = common; i < given.size(); ++i)
-    resolved.path.append("\\").append(Utf8FromDos(given[i]));
-  if (resolved.path.size() == 2 || IsSeparator(dosPath.back())) resolved.path += '\\';
-  resolved.path = ThroughEntriesThatHoldIt(resolved.path, resolved.typedFrom);
-  return resolved;
-}
+std::string HeldDirectory::FinalPath() const { return win32::FinalPath(handle_); }
 
 }  // namespace talvex::win32

@@ -12,15 +12,6 @@
 
 namespace talvex::win32 {
 
-// A DOS path as Windows is to open it, in UTF-8.
-struct WindowsPath {
-  std::string path;
-  // Where the parts begin that no name of the held directory vouches for.
-  std::size_t typedFrom = 0;
-  // One name directly in the held directory.
-  bool inHeldDirectory = false;
-};
-
 class HeldDirectory {
  public:
   HeldDirectory();
@@ -30,10 +21,8 @@ class HeldDirectory {
   const std::string& Shown() const { return shown_; }
   // Whether the shown form leads back to the held directory alone.
   bool HasDosForm() const { return hasDosForm_; }
-  // A path within the shown directory or one of its ancestors is taken
-  // from the held directory's final path as it is now, never by the shown
-  // names; any other stays as it is.
-  WindowsPath Resolve(std::string_view dosPath) const;
+  // Its final path as it is now, not as it was shown.
+  std::string FinalPath() const;
   // What the held directory is; none when Windows cannot tell.
   const std::optional<FileIdentity>& Identity() const { return identity_; }
 

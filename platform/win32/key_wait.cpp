@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/dos.h"
+#include "platform/dos_vocabulary.h"
 #include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {

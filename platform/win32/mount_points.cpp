@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/win32/file_identity.h"
 #include "platform/win32/names.h"
 #include "platform/win32/system_calls.h"
@@ -53,7 +55,7 @@ bool IsMountedAs(void* file, const FileIdentity& directory, std::string_view nam
     const std::size_t end = std::min(table.find('\n', at), table.size());
     const std::string point = MountPoint(std::string_view(table).substr(at, end - at));
     // Only mount points of that name are opened: one may be slow to answer.
-    if (identity && SameName(LastPart(point), name) && IdentityAt(point) == identity &&
+    if (identity && EqualIgnoringAsciiCase(LastPartOf(point), name) && IdentityAt(point) == identity &&
         IdentityAt(DirectoryOf(point)) == directory)
       return true;
     at = end + 1;

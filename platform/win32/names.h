@@ -9,15 +9,8 @@
 
 namespace talvex::win32 {
 
-bool SameName(std::string_view a, std::string_view b);
-
-// The last part of a path, and what comes before it, its separator too.
-std::string_view LastPart(std::string_view path);
+// What comes before the last part of a path, its separator too.
 std::string DirectoryOf(std::string_view path);
-
-// A name DOS makes shows in lower case, as short FAT names do: make.bat is
-// then spelled as the shell is told to run it.
-std::string WithNameInLowerCase(std::string path);
 
 // The parts of a path after its drive ("X:"), without empty ones.
 std::vector<std::string_view> PathParts(std::string_view path);
@@ -28,10 +21,9 @@ std::vector<std::string_view> PathParts(std::string_view path);
 // not be the one meant.
 bool OneEntryAnswersEach(const std::string& path, std::size_t from);
 
-// The path with each directory part from offset `from` on that two
-// entries answer to spelled as one of them: the one a lookup takes first,
-// else the first that holds the rest of the path, so that a search and an
-// open go the same way and an empty twin hides no other.
-std::string ThroughEntriesThatHoldIt(const std::string& path, std::size_t from);
+// The entries of a directory that a name answers to, by their names: the
+// one spelled as the name first, as a lookup takes it, then the others
+// in the directory's order.
+std::vector<std::string> EntriesAnswering(const std::string& directory, std::string_view name);
 
 }  // namespace talvex::win32

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/win32/child_process.h"
 #include "platform/win32/code_pages.h"
@@ -17,19 +18,13 @@
 #include "platform/win32/names.h"
 #include "platform/win32/plain_file.h"
 #include "platform/win32/search.h"
+#include "platform/win32/signals.h"
 #include "platform/win32/system_calls.h"
 
 namespace talvex::win32 {
 namespace {
 
 constexpr DosHandle kFirstHandle = 5;
-
-// From the first console output on (the banner before make.bat, a
-// message, or the report and its key wait) Ctrl-C and Ctrl-Break no
-// longer end TALVEX, as on DOS with Ctrl-Break checking off: make.bat is
-// deleted and the report finished. They reach the shell and what it
-// runs, and at the key prompt they are a key.
-BOOL WINAPI IgnoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
 }  // namespace
 
@@ -65,7 +60,7 @@ int Win32Dos::CurrentDrive() {
 }
 
 DosStatus Win32Dos::CheckDrive(int drive) {
-  if (drive < 0 || drive >= 26) return DosStatus::Failure(dos_error::kInvalidDrive);
+  if (!IsDriveNumber(drive)) return DosStatus::Failure(dos_error::kInvalidDrive);
   const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
   const UINT type = sys::GetDriveTypeA(root);
   if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) return DosStatus::Failure(dos_error::kInvalidDrive);
@@ -75,7 +70,7 @@ DosStatus Win32Dos::CheckDrive(int drive) {
 }
 
 DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
-  if (drive < 0 || drive >= 26) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
+  if (!IsDriveNumber(drive)) return Failed<std::string>(DosStatus::Failure(dos_error::kInvalidDrive));
   const std::string& shown = held_.Shown();
   if (shown.size() >= 3 && UpperAscii(shown[0]) == 'A' + drive)
     return {DosStatus::Success(), shown.substr(3)};
@@ -93,8 +88,8 @@ DosResult<std::string> Win32Dos::CurrentDirectory(int drive) {
 }
 
 DosResult<std::vector<FoundEntry>> Win32Dos::FindEntries(std::string_view pattern, std::uint8_t) {
-  const std::string_view namePattern = pattern.substr(pattern.find_last_of("\\/:") + 1);
-  const WindowsPath resolved = held_.Resolve(pattern);
+  const std::string_view namePattern = LastPartOf(pattern);
+  const WindowsPath resolved = MapDosPath(held_, pattern);
   if (std::optional<std::vector<FoundEntry>> written = written_.Find(resolved))
     return {DosStatus::Success(), std::move(*written)};
   return FindMatches(DirectoryOf(resolved.path), namePattern);
@@ -117,7 +112,7 @@ void* Win32Dos::Native(DosHandle handle) const {
 }
 
 DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess access) {
-  const WindowsPath resolved = held_.Resolve(path);
+  const WindowsPath resolved = MapDosPath(held_, path);
   if (access == OpenAccess::kWriteOnly) return Adopt(written_.Open(resolved));
   // Shared as DOS compatibility mode shares: readers alongside, one writer.
   const HANDLE file =
@@ -137,7 +132,7 @@ DosResult<DosHandle> Win32Dos::NativeOpen(std::string_view path, OpenAccess acce
 }
 
 DosResult<DosHandle> Win32Dos::NativeCreate(std::string_view path) {
-  return Adopt(written_.Create(held_.Resolve(path)));
+  return Adopt(written_.Create(MapDosPath(held_, path)));
 }
 
 DosResult<std::size_t> Win32Dos::Read(DosHandle handle, char* buffer, std::size_t size) {
@@ -157,7 +152,7 @@ DosResult<std::size_t> Win32Dos::Write(DosHandle handle, std::string_view bytes)
     const DWORD error = GetLastError();
     // The disk took what it could: the caller sees the short count.
     if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL)
-      return Failed<std::size_t>(DosStatusFromWin32(error));
+      return Failed<std::size_t>(DosStatusFromLastError(error));
   }
   return {DosStatus::Success(), count};
 }
@@ -178,7 +173,7 @@ DosStatus Win32Dos::Close(DosHandle handle) {
   return closed ? DosStatus::Success() : DosStatusFromLastError();
 }
 
-DosStatus Win32Dos::NativeRemove(std::string_view path) { return written_.Delete(held_.Resolve(path)); }
+DosStatus Win32Dos::NativeRemove(std::string_view path) { return written_.Delete(MapDosPath(held_, path)); }
 
 bool Win32Dos::IsConsole(StandardHandle handle) {
   // GetFileType alone takes NUL for a console.
@@ -189,7 +184,7 @@ bool Win32Dos::IsConsole(StandardHandle handle) {
 }
 
 void Win32Dos::WriteConsole(std::string_view bytes) {
-  sys::SetConsoleCtrlHandler(IgnoreBreak, TRUE);
+  IgnoreKeyboardSignalsFromNowOn();
   const HANDLE output = sys::GetStdHandle(STD_OUTPUT_HANDLE);
   while (!bytes.empty()) {
     DWORD count = 0;
@@ -203,7 +198,7 @@ void Win32Dos::WriteConsole(std::string_view bytes) {
 void Win32Dos::WaitForKey() { WaitForKeyOnConsole(); }
 
 DosStatus Win32Dos::Execute(std::string_view program, std::string_view commandTail, std::string_view) {
-  return RunProgram(std::string(program), std::string(commandTail));
+  return RunAndWait(std::string(program), std::string(commandTail));
 }
 
 void Win32Dos::EndProcess(int exitStatus) { std::exit(exitStatus); }

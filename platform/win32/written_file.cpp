@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/win32/code_pages.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/names.h"
@@ -46,11 +47,6 @@ bool IsWindowsOwn(const std::optional<FileIdentity>& directory) {
   return directory && (is(sys::GetWindowsDirectoryW) || is(sys::GetSystemDirectoryW));
 }
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
-  return text;
-}
-
 }  // namespace
 
 DosResult<void*> WrittenFile::Open(const WindowsPath& resolved) {
@@ -78,9 +74,9 @@ DosResult<void*> WrittenFile::Create(const WindowsPath& resolved) {
   }
   if (existing.status.error != dos_error::kFileNotFound) return existing;
   // A new file only: a link left in its place is not followed.
-  const HANDLE file =
-      sys::CreateFileW(Wide(WithNameInLowerCase(resolved.path)).c_str(), GENERIC_WRITE, kOneWriter, nullptr,
-                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file = sys::CreateFileW(
+      Wide(DirectoryOf(resolved.path) + CreatedName(LastPartOf(resolved.path))).c_str(), GENERIC_WRITE,
+      kOneWriter, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failed<void*>(DosStatusFromLastError(HostOperation::kCreate));
   return {DosStatus::Success(), file};
 }
@@ -109,7 +105,7 @@ std::optional<std::vector<FoundEntry>> WrittenFile::Find(const WindowsPath& reso
   if (file == INVALID_HANDLE_VALUE) return matches;
   // The low attribute bits are DOS's own.
   if (IsStillWritten(file, resolved))
-    matches.push_back({Upper(name_), static_cast<std::uint8_t>(GetFileAttributesOf(file) & 0xFF)});
+    matches.push_back({UpperAsciiText(name_), static_cast<std::uint8_t>(GetFileAttributesOf(file) & 0xFF)});
   sys::CloseHandle(file);
   return matches;
 }
@@ -191,7 +187,7 @@ DosStatus WrittenFile::Hold(void* file) {
   }
   LetGo();
   identity_ = identity;
-  name_ = LastPart(FinalPath(file));
+  name_ = LastPartOf(FinalPath(file));
   held_ = held;
   return DosStatus::Success();
 }
@@ -202,17 +198,17 @@ void WrittenFile::LetGo() {
 }
 
 bool WrittenFile::Names(const WindowsPath& resolved) const {
-  return identity_ && resolved.inHeldDirectory && SameName(LastPart(resolved.path), name_);
+  return identity_ && resolved.inHeldDirectory && EqualIgnoringAsciiCase(LastPartOf(resolved.path), name_);
 }
 
 bool WrittenFile::IsTheEntry(void* file, const WindowsPath& resolved) const {
   const std::optional<FileIdentity> directory = DirectoryIdentity(resolved);
-  return directory && IsEntryOf(file, *directory, LastPart(resolved.path));
+  return directory && IsEntryOf(file, *directory, LastPartOf(resolved.path));
 }
 
 bool WrittenFile::IsStillWritten(void* file, const WindowsPath& resolved) const {
   return IsTheEntry(file, resolved) && IdentityOf(file) == identity_ &&
-         (!Names(resolved) || LastPart(FinalPath(file)) == name_);
+         (!Names(resolved) || LastPartOf(FinalPath(file)) == name_);
 }
 
 std::optional<FileIdentity> WrittenFile::DirectoryIdentity(const WindowsPath& resolved) const {

@@ -10,7 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/win32/file_identity.h"
-#include "platform/win32/held_directory.h"
+#include "platform/win32/lookup.h"
 
 namespace talvex::win32 {
 

@@ -33,14 +33,13 @@ struct KnownDifference {
 bool OnlyDosboxDiffers(const Observations& seen) { return seen[kLinux] == seen[kWine]; }
 
 // TALVEX.EXE holds the values and the make.bat line in one 64 KB data
-// segment. The README gives the longest value alone in a makefile that
-// still gives a compile, in C:\V: 25,295 bytes for `file` and 6,562 for
-// `comp` (DOS); 19,696 for `lib` and `inc` and 19,694 for `icon` (Cross-host
-// check). A longer current directory takes three bytes of each limit for
-// each byte, since it stands three times in the line. A case may run out of
-// string space only when the longest value it sets for each key, as a
-// share of that key's limit, adds up to more than one: a value read and
-// then replaced still leaves its hole in the heap.
+// segment. These are the longest value alone in a makefile that still
+// gives a compile, in C:\V, measured in DOSBox; the manual gives those of
+// `file` and `comp` to the user. A longer current directory takes three
+// bytes of each limit for each byte, since it stands three times in the
+// line. A case may run out of string space only when the longest value it
+// sets for each key, as a share of that key's limit, adds up to more than
+// one: a value read and then replaced still leaves its hole in the heap.
 struct ValueLimit {
   std::string BuildSettings::*setting;
   std::size_t longest;
@@ -94,20 +93,20 @@ bool WildcardWithRefusedHighByte(const Case& generated) {
 }
 
 const KnownDifference kKnownDifferences[] = {
-    // talvex(1), MS-DOS, and README, DOS.
+    // talvex(1), MS-DOS, and platform/msdos/README.md.
     {"TALVEX.EXE runs out of string space",
      [](const Case& generated, const Observations& seen, const std::string& dosDirectory) {
        return OnlyDosboxDiffers(seen) &&
               seen[kDosbox].console.ends_with(testing::Report("Out of string space")) &&
               PastDosLimits(generated, dosDirectory);
      }},
-    // README, Cross-host check: on a FAT image DOSBox matches a wildcard in
+    // tests/differential/README.md: on a FAT image DOSBox matches a wildcard in
     // a directory part, where DOS finds no path.
     {"DOSBox takes a wildcard in a directory on a FAT image",
      [](const Case& generated, const Observations& seen, const std::string&) {
        return OnlyDosboxDiffers(seen) && HasHiddenOrSystemFiles(generated) && WildcardInDirectory(generated);
      }},
-    // README, Cross-host check: DOSBox's search refuses the pattern, so the
+    // tests/differential/README.md: DOSBox's search refuses the pattern, so the
     // file that the other hosts find by it, and refuse to open, is not there.
     {"DOSBox refuses a high byte in a search pattern",
      [](const Case& generated, const Observations& seen, const std::string&) {

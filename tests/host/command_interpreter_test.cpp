@@ -1,14 +1,14 @@
-#include "platform/posix/command_interpreter.h"
+#include "platform/linux/command_interpreter.h"
 
 #include <gtest/gtest.h>
 
 namespace talvex::testing {
 namespace {
 
-using posix::BatchCommand;
-using posix::NamesRootCommandCom;
-using posix::ParseBatchLine;
-using posix::SplitBatchLines;
+using linux_host::BatchCommand;
+using linux_host::NamesRootCommandCom;
+using linux_host::ParseBatchLine;
+using linux_host::SplitBatchLines;
 
 TEST(CommandInterpreterTest, BatchLineBecomesProgramAndArguments) {
   struct Case {

@@ -12,18 +12,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/ascii.h"
-#include "tests/host/posix_dos_fixture.h"
+#include "tests/host/linux_dos_fixture.h"
 #include "tests/support/system_call_override.h"
 #include "tests/support/unnamable_names.h"
 
 namespace talvex::testing {
 namespace {
 
-using posix::kRootDrive;
+using linux_host::kRootDrive;
 
 namespace fs = std::filesystem;
 
-TEST_F(PosixDosTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
+TEST_F(LinuxDosTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
   EXPECT_EQ(dos_.CurrentDrive(), 25);
   EXPECT_TRUE(dos_.CheckDrive(25).Ok());
   EXPECT_EQ(dos_.CheckDrive(2).error, dos_error::kInvalidDrive);
@@ -37,7 +37,7 @@ TEST_F(PosixDosTest, CurrentDirectoryIsTheWorkingDirectoryOnDriveZ) {
 // Another user's case variant, or an entry named like the short name by
 // which the working directory is shown, never takes the place of the
 // directory the process is in.
-TEST_F(PosixDosTest, TheWorkingDirectoryIsTheProcesssOwn) {
+TEST_F(LinuxDosTest, TheWorkingDirectoryIsTheProcesssOwn) {
   const struct {
     std::string working;
     std::string variant;
@@ -62,7 +62,7 @@ TEST_F(PosixDosTest, TheWorkingDirectoryIsTheProcesssOwn) {
 // The current directory is held from the start: a path within it or one
 // of its ancestors, in any case, is resolved from it, whatever was renamed
 // or made in its place since.
-TEST_F(PosixDosTest, PathsWithinTheHeldDirectoryAreResolvedFromIt) {
+TEST_F(LinuxDosTest, PathsWithinTheHeldDirectoryAreResolvedFromIt) {
   Touch("a/b/x.mak");
   Touch("a/y.mak");
   StartIn(root_ / "a" / "b");
@@ -93,15 +93,16 @@ int TwinOnAnotherDevice(int directory, const char* path, struct stat* status, in
 
 // A short name is shown only where Wine's lookup gives it back to the
 // directory: the current directory still answers, but make.bat is refused.
-TEST_F(PosixDosTest, AShortNameThatLeadsElsewhereRefusesMakeBat) {
+TEST_F(LinuxDosTest, AShortNameThatLeadsElsewhereRefusesMakeBat) {
   fs::create_directory(root_ / "my project");
   enum class Twin { kNone, kOnAnotherDevice, kADirectory };
   for (const Twin twin : {Twin::kNone, Twin::kOnAnotherDevice, Twin::kADirectory}) {
     const int label = static_cast<int>(twin);
     if (twin == Twin::kADirectory) fs::create_directory(root_ / "MY_P~A20");
-    std::optional<SystemCallOverride<decltype(posix::sys::SystemCalls::fstatat)>> fake;
-    if (twin == Twin::kOnAnotherDevice) fake.emplace(&posix::sys::SystemCalls::fstatat, TwinOnAnotherDevice);
-    PosixDos& dos = StartIn(root_ / "my project");
+    std::optional<SystemCallOverride<decltype(linux_host::sys::SystemCalls::fstatat)>> fake;
+    if (twin == Twin::kOnAnotherDevice)
+      fake.emplace(&linux_host::sys::SystemCalls::fstatat, TwinOnAnotherDevice);
+    LinuxDos& dos = StartIn(root_ / "my project");
     EXPECT_TRUE(dos.CurrentDirectory(kRootDrive).value.ends_with("\\MY_P~A20")) << label;
     const DosResult<DosHandle> created = dos.Create("MAKE.BAT");
     EXPECT_EQ(created.status.error, twin == Twin::kNone ? dos_error::kNone : dos_error::kAccessDenied)
@@ -114,7 +115,7 @@ TEST_F(PosixDosTest, AShortNameThatLeadsElsewhereRefusesMakeBat) {
   }
 }
 
-TEST_F(PosixDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
+TEST_F(LinuxDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
   std::string root = root_.string().substr(1);
   std::replace(root.begin(), root.end(), '/', '\\');
   for (const auto& [name, shortName] : testing::ShortNamedNames()) {
@@ -132,13 +133,13 @@ TEST_F(PosixDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
 // Where Wine knows a directory by no name a DOS path can hold, no shown form
 // leads back: it is shown by a stand-in, which answers to nothing from
 // outside, and make.bat is refused.
-TEST_F(PosixDosTest, ADirectoryWineKnowsByNoDosNameRefusesMakeBat) {
+TEST_F(LinuxDosTest, ADirectoryWineKnowsByNoDosNameRefusesMakeBat) {
   std::string root = root_.string().substr(1);
   std::replace(root.begin(), root.end(), '/', '\\');
   for (const auto& [name, wineShortName, standIn] : testing::kNamesWithoutDosShortName) {
     Touch(name + "/p.mak");
     Touch("sibling/x");
-    PosixDos& dos = StartIn(root_ / name);
+    LinuxDos& dos = StartIn(root_ / name);
     EXPECT_EQ(dos.CurrentDirectory(kRootDrive).value, root + "\\" + standIn) << name;
     EXPECT_EQ(Map("P.MAK").Path(), Here("p.mak")) << name;
     EXPECT_EQ(dos.Create("MAKE.BAT").status.error, dos_error::kAccessDenied) << name;

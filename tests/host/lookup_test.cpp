@@ -1,4 +1,4 @@
-#include "platform/posix/lookup.h"
+#include "platform/linux/lookup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,17 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/search.h"
+#include "platform/linux/search.h"
 #include "tests/support/fresh_directory.h"
 #include "tests/support/system_call_override.h"
 
 namespace talvex::testing {
 namespace {
 
-using posix::DosAttributes;
-using posix::HeldDirectory;
-using posix::MapDosPath;
-using posix::UnixPath;
+using linux_host::DosAttributes;
+using linux_host::HeldDirectory;
+using linux_host::MapDosPath;
+using linux_host::UnixPath;
 
 namespace fs = std::filesystem;
 
@@ -122,7 +122,7 @@ TEST_F(LookupTest, ADirectoryThatCannotBeReadStillHasItsExactName) {
   struct stat sub;
   ASSERT_EQ(stat((root_ / "sub").c_str(), &sub), 0);
   unreadable = sub.st_ino;
-  const SystemCallOverride unread(&posix::sys::SystemCalls::openat, OpenUnlessUnreadable);
+  const SystemCallOverride unread(&linux_host::sys::SystemCalls::openat, OpenUnlessUnreadable);
   const UnixPath exact = Map(DosPath("sub\\proj.mak"));
   EXPECT_TRUE(exact.status.Ok());
   EXPECT_EQ(exact.Path(), Here("sub/proj.mak"));

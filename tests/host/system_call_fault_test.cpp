@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/build_driver.h"
-#include "platform/posix/posix_dos.h"
+#include "platform/linux/linux_dos.h"
 #include "tests/support/expected_output.h"
 #include "tests/support/fresh_directory.h"
 #include "tests/support/system_call_override.h"
@@ -25,7 +25,7 @@
 namespace talvex::testing {
 namespace {
 
-using posix::sys::SystemCalls;
+using linux_host::sys::SystemCalls;
 
 class SystemCallFaultTest : public FreshDirectoryTest {
  protected:
@@ -42,7 +42,7 @@ class SystemCallFaultTest : public FreshDirectoryTest {
         _exit(127);
       const auto faults = arrange();
       char* argv[] = {const_cast<char*>("talvex"), const_cast<char*>(makefile.c_str()), nullptr};
-      posix::PosixDos dos(2, argv);
+      linux_host::LinuxDos dos(2, argv);
       ProgramEnd end(dos);
       Program program{dos, end};
       RunBuildDriver(program);

@@ -35,15 +35,15 @@
 #include <gtest/gtest.h>
 
 #include "driver/build_driver.h"
-#include "platform/posix/posix_dos.h"
-#include "platform/posix/system_calls.h"
+#include "platform/linux/linux_dos.h"
+#include "platform/linux/system_calls.h"
 #include "tests/support/expected_output.h"
 #include "tests/support/temp_dir.h"
 
 namespace talvex::testing {
 namespace {
 
-using posix::sys::SystemCalls;
+using linux_host::sys::SystemCalls;
 
 // What the child of one case does: which call fails, how, and whether it
 // writes down every call it makes.
@@ -122,10 +122,10 @@ struct Counted<Entry, Result (*)(Arguments...)> {
 
 template <auto Entry>
 void Count(const char* name) {
-  using Wrapped = Counted<Entry, std::remove_reference_t<decltype(posix::sys::calls.*Entry)>>;
+  using Wrapped = Counted<Entry, std::remove_reference_t<decltype(linux_host::sys::calls.*Entry)>>;
   Wrapped::name = name;
-  Wrapped::real = posix::sys::calls.*Entry;
-  posix::sys::calls.*Entry = &Wrapped::Call;
+  Wrapped::real = linux_host::sys::calls.*Entry;
+  linux_host::sys::calls.*Entry = &Wrapped::Call;
 }
 
 // A call added to the table is swept once it is counted here too.
@@ -303,7 +303,7 @@ class SystemCallSweepTest : public ::testing::Test {
               .traceFd = traced ? ::open(TraceFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) : -1};
       CountEveryCall();
       char* argv[] = {const_cast<char*>("talvex"), const_cast<char*>(shape.argument), nullptr};
-      posix::PosixDos dos(2, argv);
+      linux_host::LinuxDos dos(2, argv);
       ProgramEnd end(dos);
       Program program{dos, end};
       RunBuildDriver(program);

@@ -1,4 +1,4 @@
-#include "platform/posix/wine_short_name.h"
+#include "platform/linux/wine_short_name.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,28 @@
 namespace talvex::testing {
 namespace {
 
-using posix::WineHashedName;
-using posix::WineShortName;
+using linux_host::WineHashedName;
+using linux_host::WineShortName;
+using linux_host::WineShowsAsItIs;
+
+// What Wine shows of a Unix name as it is differs byte by byte from what
+// ResolveFileName refuses and from what an 8.3 name may hold.
+TEST(WineShortNameTest, WhatWineShowsAsItIs) {
+  struct Case {
+    char byte;
+    bool shownAsItIs;
+  };
+  const Case cases[] = {
+      {'A', true},     {'~', true},  {'\x7F', true}, {'\x80', false}, {'\xE4', false},
+      {'\x1F', false}, {'+', false}, {'"', false},   {'|', false},    {' ', false},
+      {'*', false},    {'?', false}, {'\\', false},  {'.', true},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string("A") + c.byte + "B";
+    EXPECT_EQ(WineShowsAsItIs(name), c.shownAsItIs) << name;
+  }
+  EXPECT_FALSE(WineShowsAsItIs("DOT.")) << "a dot at the end";
+}
 
 // The names Wine 8 showed for these directories, in a UTF-8 locale.
 TEST(WineShortNameTest, HashesNamesThatAreNot8Dot3) {

@@ -5,21 +5,21 @@
 
 #include <utility>
 
-#include "platform/posix/system_calls.h"
+#include "platform/linux/system_calls.h"
 
 namespace talvex::testing {
 
 template <class Call>
 class SystemCallOverride {
  public:
-  SystemCallOverride(Call posix::sys::SystemCalls::*entry, Call replacement)
-      : entry_(entry), saved_(std::exchange(posix::sys::calls.*entry, replacement)) {}
-  ~SystemCallOverride() { posix::sys::calls.*entry_ = saved_; }
+  SystemCallOverride(Call linux_host::sys::SystemCalls::*entry, Call replacement)
+      : entry_(entry), saved_(std::exchange(linux_host::sys::calls.*entry, replacement)) {}
+  ~SystemCallOverride() { linux_host::sys::calls.*entry_ = saved_; }
   SystemCallOverride(const SystemCallOverride&) = delete;
   SystemCallOverride& operator=(const SystemCallOverride&) = delete;
 
  private:
-  Call posix::sys::SystemCalls::*entry_;
+  Call linux_host::sys::SystemCalls::*entry_;
   Call saved_;
 };
 

@@ -32,29 +32,25 @@ TEST(DosNamesTest, ValidShortNames) {
     EXPECT_FALSE(IsValidShortName(name)) << name;
 }
 
-// The three sets differ byte by byte: what ResolveFileName refuses, what an
-// 8.3 name may hold, and what Wine shows of a Unix name as it is.
+// The two sets differ byte by byte: what ResolveFileName refuses and what
+// an 8.3 name may hold (the Linux host's tests add what Wine shows as it is).
 TEST(DosNamesTest, EachByteSetHasItsOwnRule) {
   struct Case {
     char byte;
     bool refused;
     bool inShortName;
-    bool shownAsItIs;
   };
   const Case cases[] = {
-      {'A', false, true, true},     {'~', false, true, true},     {'\x7F', false, true, true},
-      {'\x80', false, true, false}, {'\xE4', false, true, false}, {'\x1F', true, false, false},
-      {'+', true, false, false},    {'"', true, false, false},    {'|', true, false, false},
-      {' ', false, false, false},   {'*', false, false, false},   {'?', false, false, false},
-      {'\\', false, false, false},  {'.', false, true, true},
+      {'A', false, true},    {'~', false, true},    {'\x7F', false, true}, {'\x80', false, true},
+      {'\xE4', false, true}, {'\x1F', true, false}, {'+', true, false},    {'"', true, false},
+      {'|', true, false},    {' ', false, false},   {'*', false, false},   {'?', false, false},
+      {'\\', false, false},  {'.', false, true},
   };
   for (const Case& c : cases) {
     const std::string name = std::string("A") + c.byte + "B";
     EXPECT_EQ(IsRefusedInName(c.byte), c.refused) << name;
     EXPECT_EQ(IsValidShortName(name), c.inShortName) << name;
-    EXPECT_EQ(WineShowsAsItIs(name), c.shownAsItIs) << name;
   }
-  EXPECT_FALSE(WineShowsAsItIs("DOT.")) << "a dot at the end";
 }
 
 }  // namespace

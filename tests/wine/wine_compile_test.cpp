@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/wine_short_name.h"
+#include "platform/linux/wine_short_name.h"
 #include "tests/support/not_plain_files.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
@@ -26,7 +26,7 @@
 namespace talvex::testing {
 namespace {
 
-using posix::WineShortName;
+using linux_host::WineShortName;
 
 using namespace std::chrono_literals;
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/wine_short_name.h"
+#include "platform/linux/wine_short_name.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/wine/recording_compiler.h"
@@ -19,7 +19,7 @@
 namespace talvex::testing {
 namespace {
 
-using posix::WineShortName;
+using linux_host::WineShortName;
 
 using namespace std::chrono_literals;
 

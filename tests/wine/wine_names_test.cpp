@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/wine_short_name.h"
+#include "platform/linux/wine_short_name.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unnamable_names.h"
@@ -83,7 +83,7 @@ TEST(WineNamesTest, NamesWineKnowsByNoDosNameAreListedAsTheModelSays) {
   const auto add = [&](const std::string& name) {
     fs::create_directory(dir / name);
     std::ofstream(dir / name / "P.MAK", std::ios::binary) << "file=a.c\r\n";
-    expected[name] = posix::WineShortName(name);
+    expected[name] = linux_host::WineShortName(name);
   };
   for (const auto& [name, shortName] : testing::ShortNamedNames()) add(name);
   for (const auto& [name, wineShortName, standIn] : testing::kNamesWithoutDosShortName) add(name);
@@ -113,7 +113,7 @@ TEST(WineNamesTest, NameTheCodePageCannotSpellIsShownByItsShortName) {
     for (const bool twinBeside : {false, true}) {
       const fs::path parent = dir / (twinBeside ? "twin" : "alone"), inside = parent / name;
       fs::create_directories(inside);
-      if (twinBeside) fs::create_directory(parent / posix::WineShortName(name));
+      if (twinBeside) fs::create_directory(parent / linux_host::WineShortName(name));
       std::ofstream(inside / "PROJ.MAK", std::ios::binary) << "file=a.c\r\n";
       std::ofstream(inside / "RC.BAT", std::ios::binary) << "@copy make.bat seen.bat > nul\r\n";
       const RunResult result = RunTalvex({{"proj.mak"}, inside, {kUtf8}, {}});
@@ -121,9 +121,9 @@ TEST(WineNamesTest, NameTheCodePageCannotSpellIsShownByItsShortName) {
         EXPECT_EQ(WithoutErrorLocation(result.output), kBanner + Report("Path/File access error")) << name;
         EXPECT_EQ(result.exitStatus, 255) << name;
         EXPECT_FALSE(fs::exists(inside / "seen.bat")) << name;
-        EXPECT_TRUE(fs::is_empty(parent / posix::WineShortName(name))) << name;
+        EXPECT_TRUE(fs::is_empty(parent / linux_host::WineShortName(name))) << name;
       } else {
-        const std::string shown = dir.DosPath() + "\\alone\\" + posix::WineShortName(name);
+        const std::string shown = dir.DosPath() + "\\alone\\" + linux_host::WineShortName(name);
         EXPECT_TRUE(result.output.starts_with(kBanner)) << name << result.output;
         EXPECT_EQ(result.exitStatus, 0) << name;
         std::ifstream seen(inside / "seen.bat", std::ios::binary);

@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_names.h"
-#include "platform/posix/wine_short_name.h"
+#include "platform/linux/wine_short_name.h"
 #include "tests/support/talvex_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/wine/recording_compiler.h"
@@ -50,7 +49,7 @@ TEST(WineShellTest, CmdRunsMakeBatWhereTalvexWorksOrTheScriptRefuses) {
   dir.Write("dot/make.bat", "@echo sibling> " + dir.DosPath("victim.txt") + "\r\n");
   dir.Write("dot/RC.BAT", kRecordingCompiler);
   // An entry named as the short name of a name Wine shows as it is.
-  dir.Write(posix::WineShortName("LongDirectoryName") + "/make.bat", "@echo twin> twin.txt\r\n");
+  dir.Write(linux_host::WineShortName("LongDirectoryName") + "/make.bat", "@echo twin> twin.txt\r\n");
   // The Linux host shows each as it is or by the short name Wine gives it,
   // which leads back; Wine gives none for a name with a wildcard.
   const struct {
@@ -69,7 +68,7 @@ TEST(WineShellTest, CmdRunsMakeBatWhereTalvexWorksOrTheScriptRefuses) {
     EXPECT_EQ(result.exitStatus, 0) << name;
     EXPECT_FALSE(fs::exists(dir / name / "make.bat")) << name;
     const std::string here =
-        dir.DosPath() + "\\" + (WineShowsAsItIs(name) ? name : posix::WineShortName(name));
+        dir.DosPath() + "\\" + (linux_host::WineShowsAsItIs(name) ? name : linux_host::WineShortName(name));
     if (runs)
       EXPECT_EQ(dir.Read(name + "/args.txt"), "-L\"" + here + "\" -I\"" + here + "\" a.c\r\n") << name;
     else
@@ -88,7 +87,7 @@ TEST(WineShellTest, CmdRunsMakeBatWhereTalvexWorksOrTheScriptRefuses) {
     EXPECT_FALSE(fs::exists(dir / name / "here.txt")) << name;
   }
   EXPECT_FALSE(fs::exists(dir / "dot" / "args.txt"));
-  EXPECT_FALSE(fs::exists(dir / posix::WineShortName("LongDirectoryName") / "twin.txt"));
+  EXPECT_FALSE(fs::exists(dir / linux_host::WineShortName("LongDirectoryName") / "twin.txt"));
   EXPECT_FALSE(fs::exists(dir / "victim.txt"));
 }
 
