@@ -1,10 +1,16 @@
 # What `cmake --install` puts where, and the package `cpack` makes of it:
-# a Debian package on Unix, a zip on Windows and a FreeDOS package on DOS.
-set(TALVEX_MAINTAINER "TALVEX developers <talvex@example.org>" CACHE STRING
+# a zip on Windows and a FreeDOS package on DOS. On Linux the Debian
+# package is built the Debian way, from debian/.
+# The packager, as Debian's tools take them from the environment.
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(talvex_packager "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(talvex_packager "TALVEX developers <talvex@example.org>")
+endif()
+set(TALVEX_MAINTAINER ${talvex_packager} CACHE STRING
     "Who answers for the packages: a name and an e-mail address in angle brackets")
 set(TALVEX_HOMEPAGE "" CACHE STRING "Where the packages are published; the packages name none when empty")
-# The release's date, in the Debian changelog's form and in the DOS package's.
-set(talvex_release_day "Wed, 23 Dec 2026")
+# The release's date, in the DOS package's form (debian/changelog has it too).
 set(talvex_release_date 2026-12-23)
 
 set(CPACK_PACKAGE_NAME talvex)
@@ -29,9 +35,10 @@ endif()
 
 if(WIN32)
   include(cmake/windows_package.cmake)
+  include(CPack)
 elseif(TALVEX_DOS)
   include(cmake/freedos_package.cmake)
+  include(CPack)
 else()
-  include(cmake/debian_package.cmake)
+  include(cmake/linux_install.cmake)
 endif()
-include(CPack)

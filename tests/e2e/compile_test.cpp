@@ -4,6 +4,7 @@
 
 #include "tests/e2e/compile_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unicode_locale.h"
 #include "tests/support/unnamable_names.h"
 
 namespace talvex::testing {
@@ -74,6 +75,9 @@ TEST_F(CompileTest, StopWhileTheChildRunsIsPassedOnAndEndsTheRunByItsSignal) {
 
 // The child's start reports an exec that failed as a start that failed.
 TEST_F(CompileTest, ProgramThatCannotBeRunIsReportedAsBefore) {
+#if defined(TALVEX_UNDER_QEMU_USER)
+  GTEST_SKIP() << "qemu-user makes a CLONE_VM child a copy: its exec's error never reaches the parent";
+#endif
   dir.Write("RC", "#!/bin/sh\n", fs::perms::owner_read);
   const RunResult interpreted = Run("file=a.c\r\n", {}, Shell::kBuiltIn);
   EXPECT_EQ(interpreted.output, std::string(kBanner) + "Bad command or file name\r\n");
@@ -227,6 +231,7 @@ TEST_F(CompileTest, DotDotAfterALinkIsTheDirectoryThatHoldsIt) {
 // Shown as Wine lists it, so make.bat is one line that means the same to
 // Wine's cmd.
 TEST_F(CompileTest, ADirectoryDosCannotNameIsShownByItsWineShortName) {
+  if (!HasUnicodeLocale()) GTEST_SKIP() << kNoUnicodeLocale;
   // What a line broken at the LF would run instead.
   dir.Write("a", "#!/bin/sh\necho decoy ran\n", fs::perms::owner_all);
   for (const auto& [name, shortName] : testing::ShortNamedNames()) {
@@ -311,6 +316,9 @@ TEST_F(CompileTest, AConsoleWhoseReaderHasGoneLosesTheTextAndTheRunGoesOn) {
 }
 
 TEST_F(CompileTest, SignalsIgnoredAtStartStayIgnoredForTheShell) {
+#if defined(TALVEX_UNDER_QEMU_USER)
+  GTEST_SKIP() << "qemu-user catches every signal itself, so what it starts finds none ignored";
+#endif
   constexpr unsigned long long kInterruptAndQuit = (1ull << (SIGINT - 1)) | (1ull << (SIGQUIT - 1));
   constexpr unsigned long long kHangUpAndTerminate = (1ull << (SIGHUP - 1)) | (1ull << (SIGTERM - 1));
   constexpr unsigned long long kBrokenPipe = 1ull << (SIGPIPE - 1);
@@ -345,6 +353,9 @@ TEST_F(CompileTest, ComspecNamingNoFileLeavesMakeBat) {
 // A shell that cannot start for want of a process is out of memory, as DOS
 // says when EXEC finds no room; make.bat is left, as after any failed start.
 TEST_F(CompileTest, NoProcessLeftForTheShellIsOutOfMemory) {
+#if defined(TALVEX_UNDER_QEMU_USER)
+  GTEST_SKIP() << "qemu-user starts a thread of its own, which a limit of one process refuses";
+#endif
   fs::permissions(dir.path(), fs::perms::all);  // the run's own user writes make.bat there
   std::vector<std::string> environment{"COMSPEC=/bin/sh"};
 #if defined(__SANITIZE_ADDRESS__)

@@ -52,6 +52,9 @@ TEST_F(CompileTest, MakeBatNotOursToOverwriteKeepsItsOldContents) {
 
 // A file mounted over make.bat is another mount than its directory.
 TEST_F(CompileTest, MakeBatMountedFromElsewhereIsRefused) {
+#if defined(TALVEX_UNDER_QEMU_USER)
+  GTEST_SKIP() << "qemu-user's statx gives every file the mount id 0";
+#endif
   TempDir outside;
   outside.Write("victim.txt", "victim");
   dir.Write("make.bat", "old\r\n");

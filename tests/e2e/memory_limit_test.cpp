@@ -41,6 +41,9 @@ TEST_F(MemoryLimitTest, TooLittleMemoryIsOutOfStringSpace) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit leaves";
 #endif
+#if defined(TALVEX_UNDER_QEMU_USER)
+  GTEST_SKIP() << "under qemu-user the limit meets the emulator's own memory, not the program's";
+#endif
   rlim_t notStarting = 256 * 1024;
   rlim_t starting = 1024 * 1024 * 1024;
   ASSERT_NE(Run(starting).exitStatus, kNotStarted);

@@ -14,6 +14,7 @@
 #include "platform/ascii.h"
 #include "tests/host/linux_dos_fixture.h"
 #include "tests/support/system_call_override.h"
+#include "tests/support/unicode_locale.h"
 #include "tests/support/unnamable_names.h"
 
 namespace talvex::testing {
@@ -116,6 +117,7 @@ TEST_F(LinuxDosTest, AShortNameThatLeadsElsewhereRefusesMakeBat) {
 }
 
 TEST_F(LinuxDosTest, CurrentDirectoryShowsWhatDosCannotNameByItsWineShortName) {
+  if (!HasUnicodeLocale()) GTEST_SKIP() << kNoUnicodeLocale;
   std::string root = root_.string().substr(1);
   std::replace(root.begin(), root.end(), '/', '\\');
   for (const auto& [name, shortName] : testing::ShortNamedNames()) {

@@ -239,6 +239,9 @@ TEST_F(SystemCallFaultTest, TwinOfMakeBatMadeJustAfterTheCreate) {
 // The shell's start failing in the parent (no process) or in the child (its
 // exec): a failure DOS's EXEC would give, make.bat left as after any.
 TEST_F(SystemCallFaultTest, ShellThatCannotStart) {
+#if defined(TALVEX_UNDER_QEMU_USER)
+  GTEST_SKIP() << "qemu-user makes a CLONE_VM child a copy: its exec's error never reaches the parent";
+#endif
   static int injected;
   static bool inTheChild;
   struct Case {

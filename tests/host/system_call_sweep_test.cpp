@@ -421,6 +421,9 @@ class SystemCallSweepTest : public ::testing::Test {
   // directory's DOS form.
   void SweepCompile(const Shape& shape, const std::string& tree, const std::string& shownAs,
                     std::optional<std::string> oldMakeBat = {}) {
+#if defined(TALVEX_UNDER_QEMU_USER)
+    GTEST_SKIP() << "qemu-user makes a CLONE_VM child a copy: its calls never reach the parent's count";
+#endif
     Arrange(shape, tree, std::move(oldMakeBat));
     const Outcome clean = Run(shape, 0, 0, true);
     const std::vector<Traced> trace = CleanTrace();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/unicode_locale.h"
 #include "tests/support/unnamable_names.h"
 
 namespace talvex::testing {
@@ -32,6 +33,7 @@ TEST(WineShortNameTest, WhatWineShowsAsItIs) {
 
 // The names Wine 8 showed for these directories, in a UTF-8 locale.
 TEST(WineShortNameTest, HashesNamesThatAreNot8Dot3) {
+  if (!HasUnicodeLocale()) GTEST_SKIP() << kNoUnicodeLocale;
   const std::pair<std::string, std::string> cases[] = {
       {"my project", "MY_P~A20"},
       {"a.b.c d", "A_B~~YXS.C_D"},
@@ -47,6 +49,7 @@ TEST(WineShortNameTest, HashesNamesThatAreNot8Dot3) {
 }
 
 TEST(WineShortNameTest, WhatDosCannotNameIsHashed) {
+  if (!HasUnicodeLocale()) GTEST_SKIP() << kNoUnicodeLocale;
   for (const auto& [name, shortName] : testing::ShortNamedNames()) {
     EXPECT_EQ(WineShortName(name), shortName) << name;
     EXPECT_EQ(WineHashedName(name), shortName) << name;
