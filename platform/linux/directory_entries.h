@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 #include <string_view>
 
 #include "platform/linux/system_calls.h"
@@ -15,33 +14,29 @@ namespace talvex::linux_host {
 
 // Calls `each` with the name of every entry of an open directory but "."
 // and "..", until it returns false: 0, or the errno that kept the
-// directory from being read.
+// directory from being read. The records are read into a buffer of its
+// own: the C library's directory stream would ask the descriptor what it
+// is, which its open has settled.
 template <class Each>
 int ForEachEntry(int directory, Each each) {
   const int listing = sys::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* const stream = listing < 0 ? nullptr : sys::fdopendir(listing);
-  if (stream == nullptr) {
-    const int error = errno;
-    if (listing >= 0) sys::close(listing);
-    // No memory for the listing's buffer is out of memory, as for any
-    // allocation, not a directory that cannot be read.
-    if (const std::new_handler outOfMemory = std::get_new_handler(); error == ENOMEM && outOfMemory)
-      outOfMemory();
-    return error;
-  }
+  if (listing < 0) return errno;
+  alignas(dirent64) char records[32768];
   int error = 0;
-  for (;;) {
-    // The end of the directory leaves errno as it was; a failure sets it.
-    errno = 0;
-    const dirent* entry = sys::readdir(stream);
-    if (entry == nullptr) {
-      error = errno;
+  for (bool more = true; more;) {
+    const ssize_t filled = sys::getdents64(listing, records, sizeof records);
+    if (filled <= 0) {
+      error = filled < 0 ? errno : 0;
       break;
     }
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != ".." && !each(name)) break;
+    for (ssize_t at = 0; more && at < filled;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(records + at);
+      const std::string_view name = entry->d_name;
+      more = name == "." || name == ".." || each(name);
+      at += entry->d_reclen;
+    }
   }
-  sys::closedir(stream);
+  sys::close(listing);
   return error;
 }
 

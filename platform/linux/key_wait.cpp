@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/dos_vocabulary.h"
+#include "platform/linux/signals.h"
 #include "platform/linux/system_calls.h"
 
 namespace talvex::linux_host {
@@ -53,6 +54,7 @@ class RawMode {
     sys::tcsetattr(terminalFd, TCSANOW, &savedMode);
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
       sys::sigaction(kEndingSignals[i], &savedActions_[i], nullptr);
+    KeyboardSignalsChanged();
   }
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;

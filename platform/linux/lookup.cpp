@@ -40,7 +40,9 @@ std::string JoinUnixPath(const std::string& directory, std::string_view name) {
 }
 
 std::vector<std::string_view> SplitParts(std::string_view path) {
+  // One allocation: a lookup splits the current directory's long form more than once.
   std::vector<std::string_view> parts;
+  parts.reserve(static_cast<std::size_t>(std::count_if(path.begin(), path.end(), IsSeparator)) + 1);
   while (!path.empty()) {
     const auto end = std::find_if(path.begin(), path.end(), IsSeparator);
     const std::size_t length = static_cast<std::size_t>(end - path.begin());

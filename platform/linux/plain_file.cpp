@@ -45,10 +45,10 @@ DosResult<int> OpenSeenFile(int directory, const std::string& name, int flags, s
     if (errno == ELOOP || errno == ENXIO) return Failed<int>(DosStatus::Failure(dos_error::kAccessDenied));
     return Failed<int>(DosStatusFromErrno(errno));
   }
+  // Blocking from now on: F_SETFL sets only the status flags, of which
+  // the open asked for none beside O_NONBLOCK but `flags`' own.
   struct stat opened;
-  int fileFlags = -1;
-  if (sys::fstat(fd, &opened) != 0 || (fileFlags = sys::fcntl(fd, F_GETFL)) < 0 ||
-      sys::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
+  if (sys::fstat(fd, &opened) != 0 || sys::fcntl(fd, F_SETFL, flags) != 0) {
     const DosStatus failed = DosStatusFromErrno(errno);
     sys::close(fd);
     return Failed<int>(failed);

@@ -21,6 +21,9 @@ constexpr int kChangedSignals[] = {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE, SIGTERM,
 static_assert(sizeof(sig_atomic_t) >= sizeof(pid_t));
 volatile sig_atomic_t runningChild = 0;
 volatile sig_atomic_t stopAsked = 0;
+// Set once both are ignored for the rest of the run, so that each console
+// write after the first asks nothing.
+bool keyboardIgnoredFromNowOn = false;
 
 void PassStopOn(int signalNumber) {
   const int savedErrno = errno;
@@ -41,24 +44,29 @@ int SetDisposition(int signalNumber, void (*handler)(int)) {
 sigset_t TakeSignalsAtStart() {
   // A child starts with the dispositions TALVEX started with, so one
   // ignored then stays ignored, as system(3) keeps it.
+  // A write past a file-size limit is a short write, as a full disk is; a
+  // console that takes nothing loses the text and the run goes on: those
+  // two are ignored by the call that asks what they were.
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
   sigset_t childDefaults;
   sigemptyset(&childDefaults);
   for (int signalNumber : kChangedSignals) {
+    const bool ignoredFromNowOn = signalNumber == SIGXFSZ || signalNumber == SIGPIPE;
     struct sigaction atStart {};
-    sys::sigaction(signalNumber, nullptr, &atStart);
+    sys::sigaction(signalNumber, ignoredFromNowOn ? &ignored : nullptr, &atStart);
     if (atStart.sa_handler != SIG_IGN) sigaddset(&childDefaults, signalNumber);
   }
-  // A write past a file-size limit is a short write, as a full disk is; a
-  // console that takes nothing loses the text and the run goes on.
-  sys::signal(SIGXFSZ, SIG_IGN);
-  sys::signal(SIGPIPE, SIG_IGN);
   return childDefaults;
 }
 
 void IgnoreKeyboardSignalsFromNowOn() {
-  sys::signal(SIGINT, SIG_IGN);
-  sys::signal(SIGQUIT, SIG_IGN);
+  if (keyboardIgnoredFromNowOn) return;
+  keyboardIgnoredFromNowOn =
+      sys::signal(SIGINT, SIG_IGN) != SIG_ERR && sys::signal(SIGQUIT, SIG_IGN) != SIG_ERR;
 }
+
+void KeyboardSignalsChanged() { keyboardIgnoredFromNowOn = false; }
 
 int ResetSignalsInChild(const sigset_t& childDefaults) {
   for (int signalNumber : kChangedSignals) {
@@ -100,7 +108,8 @@ void EndByStop(int signalNumber) {
   _exit(128 + signalNumber);  // not reached: the default action of a stop ends the process
 }
 
-KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
+KeyboardSignalsIgnored::KeyboardSignalsIgnored() : alreadyIgnored_(keyboardIgnoredFromNowOn) {
+  if (alreadyIgnored_) return;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sys::sigaction(SIGINT, &ignore, &savedInterrupt_);
@@ -108,8 +117,10 @@ KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
 }
 
 KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
+  if (alreadyIgnored_) return;
   sys::sigaction(SIGINT, &savedInterrupt_, nullptr);
   sys::sigaction(SIGQUIT, &savedQuit_, nullptr);
+  KeyboardSignalsChanged();
 }
 
 }  // namespace talvex::linux_host

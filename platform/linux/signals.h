@@ -14,6 +14,9 @@ sigset_t TakeSignalsAtStart();
 // Ctrl-C and Ctrl-\ no longer end TALVEX; a child still starts with them
 // at default.
 void IgnoreKeyboardSignalsFromNowOn();
+// Another disposition of them was put back: the next call above sets
+// them again.
+void KeyboardSignalsChanged();
 
 // In a child that shares TALVEX's memory, between its start and its exec,
 // with every signal blocked: the signals given at default, then none
@@ -21,7 +24,8 @@ void IgnoreKeyboardSignalsFromNowOn();
 int ResetSignalsInChild(const sigset_t& childDefaults);
 
 // The parent ignores the keyboard signals while its child runs, as
-// system(3) does, so Ctrl-C stops the child and the run goes on.
+// system(3) does, so Ctrl-C stops the child and the run goes on; once
+// they are ignored for the rest of the run, there is nothing to do.
 class KeyboardSignalsIgnored {
  public:
   KeyboardSignalsIgnored();
@@ -30,6 +34,7 @@ class KeyboardSignalsIgnored {
   KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
 
  private:
+  const bool alreadyIgnored_;
   struct sigaction savedInterrupt_ {};
   struct sigaction savedQuit_ {};
 };

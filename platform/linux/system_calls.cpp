@@ -1,5 +1,6 @@
 #include "platform/linux/system_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -42,9 +43,7 @@ constinit SystemCalls calls{
     .fstatat = ::fstatat,
     .statx = ::statx,
     .unlinkat = ::unlinkat,
-    .fdopendir = ::fdopendir,
-    .readdir = ::readdir,
-    .closedir = ::closedir,
+    .getdents64 = ::getdents64,
     .getcwd = ::getcwd,
     .getxattr = ::getxattr,
     .getxattrat = GetxattrAt,

@@ -32,9 +32,7 @@ struct SystemCalls {
   int (*fstatat)(int directory, const char* path, struct stat* status, int flags);
   int (*statx)(int directory, const char* path, int flags, unsigned mask, struct statx* status);
   int (*unlinkat)(int directory, const char* path, int flags);
-  DIR* (*fdopendir)(int fd);
-  dirent* (*readdir)(DIR* stream);
-  int (*closedir)(DIR* stream);
+  ssize_t (*getdents64)(int fd, void* buffer, std::size_t size);
   char* (*getcwd)(char* buffer, std::size_t size);
   ssize_t (*getxattr)(const char* path, const char* name, void* value, std::size_t size);
   // getxattr of a path relative to a directory: Linux 6.13 and later, ENOSYS before.
@@ -103,9 +101,9 @@ inline int statx(int directory, const char* path, int flags, unsigned mask, stru
 inline int unlinkat(int directory, const char* path, int flags) {
   return Uninterrupted(calls.unlinkat, directory, path, flags);
 }
-inline DIR* fdopendir(int fd) { return calls.fdopendir(fd); }
-inline dirent* readdir(DIR* stream) { return calls.readdir(stream); }
-inline int closedir(DIR* stream) { return calls.closedir(stream); }
+inline ssize_t getdents64(int fd, void* buffer, std::size_t size) {
+  return Uninterrupted(calls.getdents64, fd, buffer, size);
+}
 inline char* getcwd(char* buffer, std::size_t size) { return calls.getcwd(buffer, size); }
 inline ssize_t getxattr(const char* path, const char* name, void* value, std::size_t size) {
   return Uninterrupted(calls.getxattr, path, name, value, size);

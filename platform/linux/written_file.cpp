@@ -57,11 +57,13 @@ DosResult<int> WrittenFile::RecordMade(const UnixPath& mapped, int fd) {
 DosStatus WrittenFile::Take(const UnixPath& mapped, int fd) {
   struct stat status;
   if (sys::fstat(fd, &status) != 0) return DosStatusFromErrno(errno);
-  // The file recorded, opened again, is locked already: by this run.
-  const bool ours = kept_ >= 0 && IdentityOf(status) == identity_;
-  if (!ours) {
-    if (const DosStatus locked = LockForThisRun(fd); !locked.Ok()) return locked;
+  // The file recorded, opened again, is locked already, by this run, and
+  // is the entry: the open compared it with the one it looked at.
+  if (kept_ >= 0 && IdentityOf(status) == identity_) {
+    if (mapped.inHeldDirectory) name_ = mapped.name;
+    return DosStatus::Success();
   }
+  if (const DosStatus locked = LockForThisRun(fd); !locked.Ok()) return locked;
   // A run that deleted the file between this open and the lock has let
   // it go; what is left is no make.bat. An entry that cannot be looked at
   // is that error.
@@ -71,13 +73,11 @@ DosStatus WrittenFile::Take(const UnixPath& mapped, int fd) {
   if (gone && errno != ENOENT) return DosStatusFromErrno(errno);
   if (gone || IdentityOf(entry) != IdentityOf(status)) return DosStatus::Failure(dos_error::kFileNotFound);
   if (!mapped.inHeldDirectory) return DosStatus::Success();
-  if (!ours) {
-    const int kept = sys::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (kept < 0) return DosStatusFromErrno(errno);
-    LetGo();
-    kept_ = kept;
-    identity_ = IdentityOf(status);
-  }
+  const int kept = sys::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) return DosStatusFromErrno(errno);
+  LetGo();
+  kept_ = kept;
+  identity_ = IdentityOf(status);
   name_ = mapped.name;
   return DosStatus::Success();
 }

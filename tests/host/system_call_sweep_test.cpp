@@ -95,7 +95,7 @@ struct Counted<Entry, Result (*)(Arguments...)> {
     if (plan.traceFd >= 0) Trace(arguments...);
     if (index != plan.failAt) return real(arguments...);
     const std::string_view call = name;
-    if (call == "close" || call == "closedir" || call == "waitpid") real(arguments...);
+    if (call == "close" || call == "waitpid") real(arguments...);
     errno = plan.error;
     return FailureOf<Result>(call);
   }
@@ -129,7 +129,7 @@ void Count(const char* name) {
 }
 
 // A call added to the table is swept once it is counted here too.
-static_assert(sizeof(SystemCalls) == 33 * sizeof(void (*)()), "every entry of the table is counted");
+static_assert(sizeof(SystemCalls) == 31 * sizeof(void (*)()), "every entry of the table is counted");
 
 void CountEveryCall() {
   Count<&SystemCalls::openat>("openat");
@@ -144,9 +144,7 @@ void CountEveryCall() {
   Count<&SystemCalls::fstatat>("fstatat");
   Count<&SystemCalls::statx>("statx");
   Count<&SystemCalls::unlinkat>("unlinkat");
-  Count<&SystemCalls::fdopendir>("fdopendir");
-  Count<&SystemCalls::readdir>("readdir");
-  Count<&SystemCalls::closedir>("closedir");
+  Count<&SystemCalls::getdents64>("getdents64");
   Count<&SystemCalls::getcwd>("getcwd");
   Count<&SystemCalls::getxattr>("getxattr");
   Count<&SystemCalls::getxattrat>("getxattrat");
@@ -170,8 +168,7 @@ void CountEveryCall() {
 constexpr int kErrors[] = {EIO, ENOMEM, EINTR, EMFILE, ENOSPC, EACCES};
 // Calls that report a failure with errno alone, and the start of a
 // process, never give EINTR.
-const std::set<std::string> kNeverInterrupted = {"fdopendir", "readdir", "getcwd", "signal",
-                                                 "raise",     "isatty",  "clone",  "execve"};
+const std::set<std::string> kNeverInterrupted = {"getcwd", "signal", "raise", "isatty", "clone", "execve"};
 // Calls whose failure changes only what a signal would do, and the waits:
 // the run is the clean one. A wait fails only when the child has gone
 // already (SIGCHLD ignored), as ECHILD; the one without reaping is followed
