@@ -181,6 +181,9 @@ TEST(DosMemoryTest, NothingStaysBorrowedWhateverTheDriversAndTheShellDo) {
       {.name = "a hostile shell",
        .environment = {std::string("COMSPEC=") + kHostileShell},
        .output = BannerAlone},
+      {.name = "Ctrl-C before the child exists",
+       .environment = {std::string("COMSPEC=") + kCtrlCBeforeTheChild},
+       .output = BannerAlone},
   });
 }
 

@@ -90,8 +90,8 @@ MemoryDrivers SessionDrivers() {
 DosboxSession::DosboxSession() : drive_(root_ / "c") {
   for (const char* directory : {"BIN", "T"}) fs::create_directories(drive_ / directory);
   fs::copy_file(TALVEX_DOS_EXE, drive_ / "BIN" / "TALVEX.EXE");
-  for (const char* tool : {"BREAK.COM", "HOOK.COM", "HOSTILE.COM", "LAUNCH.COM", "PROBE.COM", "RC.COM",
-                           "RUN.COM", "STARVE.COM", "TSR.COM"})
+  for (const char* tool : {"BREAK.COM", "CTRLC.COM", "HOOK.COM", "HOSTILE.COM", "LAUNCH.COM", "PROBE.COM",
+                           "RC.COM", "RUN.COM", "STARVE.COM", "TSR.COM"})
     fs::copy_file(fs::path(TALVEX_DOS_TOOLS) / tool, drive_ / "BIN" / tool);
   WriteHost(drive_ / "T" / "EMPTY", "");
 }

@@ -34,6 +34,8 @@ inline const char kProbe[] = "C:\\BIN\\PROBE.COM";
 inline const char kStarve[] = "C:\\BIN\\STARVE.COM";
 // Sets the Break flag on for the cases after it.
 inline const char kBreakOn[] = "C:\\BIN\\BREAK.COM";
+// A shell that raises Ctrl-C with TALVEX's PSP the current one.
+inline const char kCtrlCBeforeTheChild[] = "C:\\BIN\\CTRLC.COM";
 // A shell that changes vectors, raises a critical error and Ctrl-Break.
 inline const char kHostileShell[] = "C:\\BIN\\HOSTILE.COM";
 
