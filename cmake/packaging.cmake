@@ -5,7 +5,8 @@
 if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
   set(talvex_packager "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
 else()
-  set(talvex_packager "TALVEX developers <talvex@example.org>")
+  # No address is better than one that reaches nobody.
+  set(talvex_packager "TALVEX developers")
 endif()
 set(TALVEX_MAINTAINER ${talvex_packager} CACHE STRING
     "Who answers for the packages: a name and an e-mail address in angle brackets")

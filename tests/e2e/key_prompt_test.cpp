@@ -48,18 +48,28 @@ TEST_F(KeyPromptTest, CtrlCIsJustAKey) {
 // pause before the wait, it is thrown away with the keys before it, never
 // an end; the shell line lives through the Ctrl-C sent to all it runs.
 TEST_F(KeyPromptTest, CtrlCInThePauseEndsNothing) {
-  Terminal terminal("trap : INT; \"$TALVEX\" '*.MAK'; echo \"status=$?\"", dir.path(),
-                    Terminal::Mode::kAsATerminalStarts);
-  ASSERT_TRUE(terminal.WaitFor(kPrompt)) << terminal.output();
-  terminal.Type("\x03");
-  ASSERT_TRUE(terminal.WaitForKeyWait()) << terminal.output();
-  terminal.Type("k");
-  ASSERT_TRUE(terminal.WaitFor("status=")) << terminal.output();
-  terminal.Finish();
-  // The terminal puts a CR before each LF it passes on.
-  const std::string& output = terminal.output();
-  EXPECT_EQ(output.substr(std::min(output.find(kPrompt), output.size())),
-            std::string(kPrompt) + "\r\r\nstatus=255\r\n");
+  // The pause is short: a Ctrl-C that a loaded machine delivers only after
+  // it is the key, which ends the run as a key does; that round is run again.
+  for (int round = 0; round < 5; ++round) {
+    Terminal terminal("trap : INT; \"$TALVEX\" '*.MAK'; echo \"status=$?\"", dir.path(),
+                      Terminal::Mode::kAsATerminalStarts);
+    ASSERT_TRUE(terminal.WaitFor(kPrompt)) << terminal.output();
+    ASSERT_TRUE(terminal.WaitForPause()) << terminal.output();
+    terminal.Type("\x03");
+    if (!terminal.WaitForKeyWait(std::chrono::seconds(2))) {
+      ASSERT_TRUE(terminal.WaitFor("status=255")) << "Ctrl-C ended the run: " << terminal.output();
+      continue;
+    }
+    terminal.Type("k");
+    ASSERT_TRUE(terminal.WaitFor("status=")) << terminal.output();
+    terminal.Finish();
+    // The terminal puts a CR before each LF it passes on.
+    const std::string& output = terminal.output();
+    EXPECT_EQ(output.substr(std::min(output.find(kPrompt), output.size())),
+              std::string(kPrompt) + "\r\r\nstatus=255\r\n");
+    return;
+  }
+  FAIL() << "no Ctrl-C reached the pause in five rounds";
 }
 
 TEST_F(KeyPromptTest, TerminalOpenedWithoutBlockingStillWaitsForTheKey) {

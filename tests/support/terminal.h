@@ -70,12 +70,12 @@ class Terminal {
   // poll, as TALVEX does in its key wait once it has thrown away the keys
   // typed before: a key typed from then on is the one it takes.
   bool WaitForKeyWait(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!AProcessPolls()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return WaitUntilAProcessSleepsIn("do_sys_poll", limit);
+  }
+  // Waits until a process of the terminal other than the shell sleeps in
+  // the pause before the key wait.
+  bool WaitForPause(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    return WaitUntilAProcessSleepsIn("hrtimer_nanosleep", limit);
   }
   // Types the keys again and again until the text has appeared, for a
   // wait whose start cannot be seen (under Wine): a key typed before it is
@@ -110,7 +110,16 @@ class Terminal {
     return true;
   }
 
-  bool AProcessPolls() const {
+  bool WaitUntilAProcessSleepsIn(const std::string& kernelFunction, std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!AProcessSleepsIn(kernelFunction)) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  bool AProcessSleepsIn(const std::string& kernelFunction) const {
     std::error_code ignored;
     for (const fs::directory_entry& process : fs::directory_iterator("/proc", ignored)) {
       const std::string pid = process.path().filename();
@@ -122,7 +131,7 @@ class Terminal {
       pid_t parent, group, session = -1;
       fields >> state >> parent >> group >> session;
       if (session != child_) continue;
-      if (ProcessFile(process.path() / "wchan") == "do_sys_poll") return true;
+      if (ProcessFile(process.path() / "wchan") == kernelFunction) return true;
     }
     return false;
   }
