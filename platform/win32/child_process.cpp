@@ -22,10 +22,16 @@ DosStatus RunAndWait(const std::string& program, const std::string& commandTail)
   if (!sys::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                            &startup, &process))
     return DosStatusFromLastError();
-  sys::WaitForSingleObject(process.hProcess, INFINITE);
+  // A shell whose end cannot be waited for is ended: it would otherwise run
+  // make.bat on after TALVEX has deleted it, or has ended.
+  DosStatus status = DosStatus::Success();
+  if (sys::WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0) {
+    status = DosStatusFromLastError();
+    sys::TerminateProcess(process.hProcess, 255);
+  }
   sys::CloseHandle(process.hThread);
   sys::CloseHandle(process.hProcess);
-  return DosStatus::Success();
+  return status;
 }
 
 }  // namespace talvex::win32

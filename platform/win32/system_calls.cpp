@@ -33,6 +33,7 @@ SystemCalls calls = {
     ::FreeEnvironmentStringsA,
     ::CreateProcessA,
     ::WaitForSingleObject,
+    ::TerminateProcess,
     ::WaitForMultipleObjects,
     ::CreateEventA,
     ::SetEvent,

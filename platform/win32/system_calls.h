@@ -39,6 +39,7 @@ struct SystemCalls {
   decltype(&::FreeEnvironmentStringsA) FreeEnvironmentStringsA;
   decltype(&::CreateProcessA) CreateProcessA;
   decltype(&::WaitForSingleObject) WaitForSingleObject;
+  decltype(&::TerminateProcess) TerminateProcess;
   decltype(&::WaitForMultipleObjects) WaitForMultipleObjects;
   decltype(&::CreateEventA) CreateEventA;
   decltype(&::SetEvent) SetEvent;
@@ -85,6 +86,7 @@ inline auto& GetEnvironmentStringsA = calls.GetEnvironmentStringsA;
 inline auto& FreeEnvironmentStringsA = calls.FreeEnvironmentStringsA;
 inline auto& CreateProcessA = calls.CreateProcessA;
 inline auto& WaitForSingleObject = calls.WaitForSingleObject;
+inline auto& TerminateProcess = calls.TerminateProcess;
 inline auto& WaitForMultipleObjects = calls.WaitForMultipleObjects;
 inline auto& CreateEventA = calls.CreateEventA;
 inline auto& SetEvent = calls.SetEvent;

@@ -6,6 +6,8 @@
 #include <future>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,6 +59,15 @@ bool EndsWithAReport(const std::string& console) {
   return false;
 }
 
+// A console write that fails loses its text, as on DOS: the run's output
+// is the clean run's with one piece left out.
+bool IsWithOnePieceLost(const std::string& output, const std::string& clean) {
+  if (output.size() >= clean.size()) return false;
+  std::size_t same = 0;
+  while (same < output.size() && output[same] == clean[same]) ++same;
+  return clean.ends_with(std::string_view(output).substr(same));
+}
+
 // The first call opens the current directory to hold it: without it no
 // make.bat is known to be the one the shell runs, so none is written.
 TEST(WineFailingCallTest, ACurrentDirectoryThatCannotBeHeldGetsNoMakeBat) {
@@ -68,15 +79,52 @@ TEST(WineFailingCallTest, ACurrentDirectoryThatCannotBeHeldGetsNoMakeBat) {
                                                                {"RC.BAT", "@echo ran>> ran.txt\r\n"}}));
 }
 
+// make.bat's write (the second, after the banner's) on a full disk, the
+// shell's start and the wait for its end: each ends with its report and
+// leaves make.bat, and a shell that cannot be waited for runs nothing.
+TEST(WineFailingCallTest, TheBatchFileWriteAndTheShellEndWithTheirReports) {
+  const struct {
+    const char* plan;
+    const char* message;
+  } cases[] = {
+      {"WriteFile 2 112", "Disk full"},
+      {"WriteFile 2 39", "Disk full"},
+      {"CreateProcessA 1 8", "Out of memory"},
+      {"CreateProcessA 1 2", "Illegal function call"},
+      {"WaitForSingleObject 1 6", "Illegal function call"},
+  };
+  for (const auto& [plan, message] : cases) {
+    const Outcome outcome = RunFailing(plan);
+    ASSERT_TRUE(outcome.failed) << plan;
+    EXPECT_EQ(WithoutErrorLocation(outcome.result.output), kBanner + Report(message)) << plan;
+    EXPECT_EQ(outcome.result.exitStatus, 255) << plan;
+    EXPECT_TRUE(outcome.files.contains("make.bat")) << plan;
+    EXPECT_FALSE(outcome.files.contains("ran.txt")) << plan;
+  }
+}
+
 TEST(WineFailingCallTest, EveryFailingCallEndsWithAReportOrAsTheCleanRun) {
   const Outcome clean = RunFailing("none 0 0");
   ASSERT_EQ(clean.result.exitStatus, 0);
   ASSERT_EQ(clean.files.at("ran.txt"), "ran\r\n");
-  const char* const kinds[] = {"CreateFileW", "FindFirstFileW", "ReadFile", "GetFileInformationByHandle",
-                               "LockFileEx"};
   // Access denied, a sharing violation, not enough memory, a drive not ready.
-  const int errors[] = {5, 32, 8, 21};
-  for (const char* kind : kinds) {
+  const std::vector<int> kFileErrors = {5, 32, 8, 21};
+  const std::pair<const char*, std::vector<int>> kinds[] = {
+      {"CreateFileW", kFileErrors},
+      {"FindFirstFileW", kFileErrors},
+      {"ReadFile", kFileErrors},
+      {"GetFileInformationByHandle", kFileErrors},
+      {"LockFileEx", kFileErrors},
+      // make.bat's and the console's: a full disk, a full disk for the handle, access denied.
+      {"WriteFile", {112, 39, 5}},
+      // The shell: not enough memory, not found.
+      {"CreateProcessA", {8, 2}},
+      // The wait for the shell, the console's handles and mode: an invalid handle.
+      {"WaitForSingleObject", {6}},
+      {"GetStdHandle", {6}},
+      {"GetConsoleMode", {6}},
+  };
+  for (const auto& [kind, errors] : kinds) {
     for (const int error : errors) {
       // Eight runs at a time, until one makes no call of the kind that fails.
       bool reached = true;
@@ -97,8 +145,12 @@ TEST(WineFailingCallTest, EveryFailingCallEndsWithAReportOrAsTheCleanRun) {
           }
           ++swept;
           const bool asClean = outcome.result.output == clean.result.output && outcome.result.exitStatus == 0;
+          const bool textLost = outcome.result.exitStatus == 0 &&
+                                IsWithOnePieceLost(outcome.result.output, clean.result.output) &&
+                                outcome.files.contains("ran.txt");
           EXPECT_TRUE(
-              asClean || (outcome.result.exitStatus == 255 && EndsWithAReport(outcome.result.output)) ||
+              asClean || textLost ||
+              (outcome.result.exitStatus == 255 && EndsWithAReport(outcome.result.output)) ||
               (outcome.result.exitStatus == 0 && outcome.result.output == "\"PROJ.MAK\" does not exist"))
               << which << ": status " << outcome.result.exitStatus << ", " << outcome.result.output;
           EXPECT_EQ(outcome.files.at("PROJ.MAK"), "file=a.c\r\n") << which;
@@ -107,7 +159,7 @@ TEST(WineFailingCallTest, EveryFailingCallEndsWithAReportOrAsTheCleanRun) {
             EXPECT_TRUE(name == "PROJ.MAK" || name == "RC.BAT" || name == "make.bat" ||
                         (name == "ran.txt" && bytes == "ran\r\n"))
                 << which << ": " << name;
-          EXPECT_TRUE(!asClean || !outcome.files.contains("make.bat")) << which;
+          EXPECT_TRUE(!(asClean || textLost) || !outcome.files.contains("make.bat")) << which;
         }
       }
       EXPECT_GT(swept, 0) << kind << " is made by every run";

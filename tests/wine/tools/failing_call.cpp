@@ -52,6 +52,11 @@ void Arm(const std::string& call) {
   if (call == "ReadFile") Fail<&SystemCalls::ReadFile>(FALSE);
   if (call == "GetFileInformationByHandle") Fail<&SystemCalls::GetFileInformationByHandle>(FALSE);
   if (call == "LockFileEx") Fail<&SystemCalls::LockFileEx>(FALSE);
+  if (call == "WriteFile") Fail<&SystemCalls::WriteFile>(FALSE);
+  if (call == "CreateProcessA") Fail<&SystemCalls::CreateProcessA>(FALSE);
+  if (call == "WaitForSingleObject") Fail<&SystemCalls::WaitForSingleObject>(WAIT_FAILED);
+  if (call == "GetStdHandle") Fail<&SystemCalls::GetStdHandle>(INVALID_HANDLE_VALUE);
+  if (call == "GetConsoleMode") Fail<&SystemCalls::GetConsoleMode>(FALSE);
 }
 
 }  // namespace
