@@ -45,6 +45,16 @@ lines+=("${notices[@]}")
 # Two-line messages: the second line begins with a blank of its own.
 pairs=("ERROR!" " '=' missing in line N" "Error!" " No Source File Given")
 
+# The longest DOS values the manual gives are those the cross-host check
+# holds the DOS build to.
+limits_source=$(dirname "$0")/../differential/comparison.cpp
+limit() { sed -n "s/.*{&BuildSettings::$1, \([0-9]*\)}.*/\1/p" "$limits_source" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
+limits="is $(limit sourceFile) bytes for file and $(limit compilerDir) for comp"
+if ! tr '\n' ' ' <"$page" | grep -qF -- "$limits"; then
+  echo "$page: no [$limits], the DOS limits of $limits_source" >&2
+  exit 1
+fi
+
 warnings=$("$groff" -man -ww -z "$page" 2>&1)
 if [ -n "$warnings" ]; then
   echo "groff warns about $page:" >&2
