@@ -22,4 +22,9 @@ inline std::string UpperAsciiText(std::string text) {
   return text;
 }
 
+inline std::string LowerAsciiText(std::string text) {
+  for (char& c : text) c = LowerAscii(c);
+  return text;
+}
+
 }  // namespace talvex

@@ -51,11 +51,7 @@ bool IsValidShortName(std::string_view name) {
   return true;
 }
 
-std::string CreatedName(std::string_view name) {
-  std::string created(name);
-  for (char& c : created) c = LowerAscii(c);
-  return created;
-}
+std::string CreatedName(std::string_view name) { return LowerAsciiText(std::string(name)); }
 
 bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
   const FcbName wanted = ToFcbName(pattern);

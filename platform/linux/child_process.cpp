@@ -7,8 +7,6 @@
 #include "platform/linux/errors.h"
 #include "platform/linux/system_calls.h"
 
-extern char** environ;
-
 namespace talvex::linux_host {
 namespace {
 

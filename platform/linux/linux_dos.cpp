@@ -4,12 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/linux/child_process.h"
@@ -22,8 +20,6 @@
 #include "platform/linux/signals.h"
 #include "platform/linux/system_calls.h"
 #include "platform/linux/written_file.h"
-
-extern char** environ;
 
 namespace talvex::linux_host {
 namespace {

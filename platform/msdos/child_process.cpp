@@ -49,7 +49,7 @@ DosStatus RunAndWait(std::uint16_t pspSegment, const char* program, std::string_
   // The arena header says what the block holds now, whatever DOS answered.
   const std::uint16_t regained = BlockParagraphs(pspSegment);
   heap.SetLimit(DataSegmentLimit(static_cast<std::uint32_t>(pspSegment + regained - data)));
-  return DosStatus::Failure(error);  // none for 0
+  return error == 0 ? DosStatus::Success() : DosStatus::Failure(error);
 }
 
 }  // namespace talvex::msdos

@@ -10,7 +10,7 @@ namespace talvex::win32 {
 DosStatus RunAndWait(const std::string& program, const std::string& commandTail) {
   // No longer name reaches a program through the ANSI calls; Wine's
   // process start overruns its stack on one instead of refusing it.
-  if (program.size() >= MAX_PATH) return DosStatusFromLastError(ERROR_FILENAME_EXCED_RANGE);
+  if (program.size() >= MAX_PATH) return DosStatusFromWin32Error(ERROR_FILENAME_EXCED_RANGE);
   std::string commandLine = "\"" + program + "\" " + commandTail;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

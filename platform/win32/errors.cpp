@@ -4,7 +4,7 @@
 
 namespace talvex::win32 {
 
-DosStatus DosStatusFromLastError(unsigned long error, HostOperation operation) {
+DosStatus DosStatusFromWin32Error(unsigned long error, HostOperation operation) {
   switch (error) {
     // File errors of Windows are DOS numbers already.
     case ERROR_FILE_NOT_FOUND:
@@ -49,7 +49,7 @@ DosStatus DosStatusFromLastError(unsigned long error, HostOperation operation) {
 }
 
 DosStatus DosStatusFromLastError(HostOperation operation) {
-  return DosStatusFromLastError(GetLastError(), operation);
+  return DosStatusFromWin32Error(GetLastError(), operation);
 }
 
 }  // namespace talvex::win32

@@ -6,8 +6,9 @@
 
 namespace talvex::win32 {
 
-// The error given, as GetLastError gave it, or the last error itself.
-DosStatus DosStatusFromLastError(unsigned long error, HostOperation operation = HostOperation::kOther);
+// A Windows error number, as GetLastError gives one.
+DosStatus DosStatusFromWin32Error(unsigned long error, HostOperation operation = HostOperation::kOther);
+// The last error of the calling thread.
 DosStatus DosStatusFromLastError(HostOperation operation = HostOperation::kOther);
 
 }  // namespace talvex::win32

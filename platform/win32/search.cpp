@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/win32/code_pages.h"

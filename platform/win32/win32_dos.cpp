@@ -152,7 +152,7 @@ DosResult<std::size_t> Win32Dos::Write(DosHandle handle, std::string_view bytes)
     const DWORD error = GetLastError();
     // The disk took what it could: the caller sees the short count.
     if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL)
-      return Failed<std::size_t>(DosStatusFromLastError(error));
+      return Failed<std::size_t>(DosStatusFromWin32Error(error));
   }
   return {DosStatus::Success(), count};
 }
