@@ -56,7 +56,7 @@ TEST_F(KeyPromptTest, CtrlCInThePauseEndsNothing) {
     ASSERT_TRUE(terminal.WaitFor(kPrompt)) << terminal.output();
     ASSERT_TRUE(terminal.WaitForPause()) << terminal.output();
     terminal.Type("\x03");
-    if (!terminal.WaitForKeyWait(std::chrono::seconds(2))) {
+    if (!terminal.WaitForKeyWait()) {
       ASSERT_TRUE(terminal.WaitFor("status=255")) << "Ctrl-C ended the run: " << terminal.output();
       continue;
     }
